@@ -1,0 +1,14 @@
+#pragma once
+// The one boundary between the program's Windows-1250 texts and Qt's Unicode strings.
+
+#include <QString>
+#include <string>
+#include <string_view>
+
+// Windows-1250 bytes to Unicode.
+QString FromCp1250(std::string_view text);
+// Unicode to Windows-1250 bytes; a character the code page cannot hold becomes "?".
+std::string ToCp1250(const QString& text);
+// Shorthands for UTF-8 literals and streams (source files and the terminal are UTF-8).
+std::string Utf8ToCp1250(std::string_view utf8);
+std::string Cp1250ToUtf8(std::string_view text);

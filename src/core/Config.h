@@ -1,0 +1,40 @@
+#pragma once
+// Configurable values of the build: service addresses, host and domain names, the GoSMS.sk
+// digest strings, the cipher key texts, the trusted roots and the request time-outs.
+// Built-in defaults, overridable by an INI file with one section [Poslik]: the file named by
+// POSLIK_CONFIG, else poslik.conf beside the program.
+
+#include <QString>
+#include <map>
+#include <string>
+#include <string_view>
+
+class Config {
+ public:
+  // The process-wide configuration, read from its file on first use.
+  static Config& instance();
+
+  // The value of a key, in Windows-1250. An unknown key is a programming error (asserts).
+  const std::string& value(std::string_view key) const;
+  int intValue(std::string_view key) const;
+
+  // Replaces one value for the rest of the run (tests, and programs that point the
+  // gateways elsewhere). Only known keys are accepted; returns false otherwise.
+  bool set(std::string_view key, std::string value);
+
+  // Reads an INI file over the defaults. A file that cannot be read or that holds a line
+  // this unit does not understand leaves every default in place and returns false with
+  // a one-line reason in *error.
+  bool loadFile(const QString& path, std::string* error);
+
+  // Every key with its built-in default, in documentation order.
+  static const std::map<std::string, std::string, std::less<>>& defaults();
+
+  Config();
+
+ private:
+  std::map<std::string, std::string, std::less<>> values_;
+};
+
+// Shorthand for Config::instance().value(key).
+inline const std::string& Cfg(std::string_view key) { return Config::instance().value(key); }

@@ -1,0 +1,34 @@
+#include "support/TestSupport.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+
+#include "core/CodePage.h"
+
+ScopedDataDir::ScopedDataDir()
+    : previous_(qgetenv("POSLIK_DATA_DIR")), hadPrevious_(qEnvironmentVariableIsSet("POSLIK_DATA_DIR")) {
+  qputenv("POSLIK_DATA_DIR", dir_.path().toLocal8Bit());
+}
+
+ScopedDataDir::~ScopedDataDir() {
+  if (hadPrevious_)
+    qputenv("POSLIK_DATA_DIR", previous_);
+  else
+    qunsetenv("POSLIK_DATA_DIR");
+}
+
+QString ScopedDataDir::path() const { return dir_.path() + QLatin1Char('/'); }
+
+bool WaitFor(const std::function<bool()>& pred, int timeoutMs) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!pred()) {
+    if (timer.elapsed() > timeoutMs) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QThread::msleep(1);
+  }
+  return true;
+}
+
+std::string W(const char* utf8) { return Utf8ToCp1250(utf8); }

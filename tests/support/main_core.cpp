@@ -1,0 +1,10 @@
+// Test runner of the headless units: an application object for timers, threads and the
+// event loop, then every test.
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
