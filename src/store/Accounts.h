@@ -1,0 +1,22 @@
+#pragma once
+// The login accounts of a profile, section "Konta": how they are kept in memory and stored.
+
+#include <QMetaType>
+#include <string>
+#include <vector>
+
+class TMemStreamIniFile;
+
+// One login account. The password is plain in memory and enciphered in the profile.
+struct TPKonto {
+  std::string Name;      // the account's own name, unique (exact case)
+  std::string Login;     // login name at the service
+  std::string Password;  // password at the service
+  int TypeID = 0;        // gateway type id
+};
+Q_DECLARE_METATYPE(TPKonto)
+
+// Reads "Konta" with its defaults; accounts whose type has no engine are dropped.
+std::vector<TPKonto> ReadAccounts(const TMemStreamIniFile& doc);
+// Rewrites "Konta" whole: four entries per account in list order, then "Pocet".
+void WriteAccounts(TMemStreamIniFile& doc, const std::vector<TPKonto>& accounts);

@@ -1,0 +1,46 @@
+#pragma once
+// The per-profile preferences of section "Setup" that the settings window edits and the rest
+// of the program reads.
+
+#include <array>
+#include <string>
+
+class TMemStreamIniFile;
+class TNetEngine;
+
+struct TUserAgent {
+  const char* name;  // shown in the combo
+  const char* text;  // stored and sent
+};
+// The fixed User-Agent table; index 0 is the default.
+extern const std::array<TUserAgent, 7> UserAgents;
+
+struct TSetupValues {
+  bool Update = true;
+  bool Security = false;
+  std::string Pass;  // plain in memory
+  bool Tray = false;
+  bool MinToTray = false;
+  bool ConfirmExit = false;
+  bool ConfirmExitAlways = false;
+  bool ConfirmSend = false;
+  bool SMSTextMemory = true;
+  bool SMSNumMemory = true;
+  int UserAgentIndex = 0;
+  bool Proxy = false;
+  std::string ProxyServer;
+  int ProxyPort = 80;
+  std::string ProxyUser;
+  std::string ProxyPass;  // plain in memory
+  bool History = true;
+  bool AfterSend_Clear = false;
+  bool AfterSend_Color = true;
+  bool SaveAllways = false;
+};
+
+// Reads every key with its default (passwords deciphered, an unknown User-Agent as index 0).
+TSetupValues ReadSetup(const TMemStreamIniFile& doc);
+// Writes every key in the settings window's order (passwords enciphered).
+void WriteSetup(TMemStreamIniFile& doc, const TSetupValues& values);
+// The connection part of applying settings: User-Agent, and the proxy or none.
+void ApplyConnection(TNetEngine& net, const TSetupValues& values);
