@@ -140,6 +140,11 @@ bool TMemStreamIniFile::SectionExists(std::string_view section) const {
   return findSection(section) != nullptr;
 }
 
+size_t TMemStreamIniFile::EntryCount(std::string_view section) const {
+  const Section* s = findSection(section);
+  return s ? s->entries.size() : 0;
+}
+
 // --- Changes -----------------------------------------------------------------------------
 
 TMemStreamIniFile::Section& TMemStreamIniFile::sectionForWrite(std::string_view name) {

@@ -5,6 +5,7 @@
 // matching section and in it the first matching key. Lookups and appends cost constant time,
 // so a list section of many thousand entries is rewritten in linear time.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -31,6 +32,8 @@ class TMemStreamIniFile {
   // Removes the first section of that name with all its entries.
   void EraseSection(std::string_view section);
   bool SectionExists(std::string_view section) const;
+  // The number of entry lines of the first section of that name (0 when missing).
+  size_t EntryCount(std::string_view section) const;
 
   // The text form: per section "[name]", its entry lines, one empty line; every line ends
   // with CR LF. An empty document is an empty text.
