@@ -270,6 +270,7 @@ TEST_F(ProfileTest, NamesThatWouldLeaveTheFolderAreRefused) {
   for (const std::string& name : refused) {
     SCOPED_TRACE(Hex(name));
     EXPECT_FALSE(IsValidProfileName(name));
+    EXPECT_TRUE(GetProfileFileName(name).isEmpty());
     platform_.dialogs().calls.clear();
     const auto loaded = LoadProfile(name);
     ASSERT_TRUE(loaded);
