@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "core/NetEngine.h"
+#include "fakes/FakeHttpServer.h"
 #include "store/Ciphers.h"
 #include "store/MemStreamIniFile.h"
 #include "store/Profile.h"
@@ -186,6 +188,49 @@ TEST(Setup, APortThatIsNotANumberReadsAs80) {
   TMemStreamIniFile doc;
   doc.WriteString("Setup", "ProxyPort", "99999");
   EXPECT_EQ(ReadSetup(doc).ProxyPort, 99999) << "no range check";
+}
+
+// The settings reach the engine: the next request goes through the proxy with its
+// credentials and the chosen User-Agent, and after the proxy is switched off it goes direct.
+TEST(Setup, ApplyConnectionSetsUserAgentAndProxyOrNone) {
+  ScopedDataDir data;
+  TNetEngine net(data.path(), false);
+  fakes::FakeHttpServer target, proxy;
+  target.enqueue(fakes::Reply::Html("direct"));
+  proxy.enqueue(fakes::Reply::Html("proxied"));
+  const auto get = [&net](const std::string& url) {
+    TNetAction* a = net.NewGet("setup", url);
+    std::string reply;
+    EXPECT_TRUE(net.Perform(a, reply)) << a->ErrorText;
+    net.ReleaseRequest(a);
+    return reply;
+  };
+
+  TSetupValues v;
+  v.UserAgentIndex = 4;
+  v.Proxy = true;
+  v.ProxyServer = "127.0.0.1";
+  v.ProxyPort = proxy.port();
+  v.ProxyUser = "puser";
+  v.ProxyPass = "ppass";
+  ApplyConnection(net, v);
+  EXPECT_TRUE(net.ProxyInUse());
+  EXPECT_EQ(get(target.baseUrl() + "/a"), "proxied");
+  const fakes::RecordedRequest viaProxy = proxy.lastRequest();
+  EXPECT_EQ(viaProxy.target, target.baseUrl() + "/a");
+  EXPECT_EQ(viaProxy.header("Proxy-Authorization"), "Basic cHVzZXI6cHBhc3M=");
+  EXPECT_EQ(viaProxy.header("User-Agent"), UserAgents[4].text);
+
+  v.Proxy = false;  // the proxy values stay filled in
+  ApplyConnection(net, v);
+  EXPECT_FALSE(net.ProxyInUse());
+  EXPECT_EQ(get(target.baseUrl() + "/b"), "direct");
+  EXPECT_EQ(target.lastRequest().target, "/b");
+  EXPECT_EQ(proxy.requestCount(), 1u);
+
+  v.UserAgentIndex = 1;
+  ApplyConnection(net, v);
+  EXPECT_EQ(net.UserAgent(), UserAgents[1].text) << "with its final blank";
 }
 
 }  // namespace
