@@ -54,8 +54,11 @@ class TBaseEngine : public QObject, public ISMSEngine {
   // Copy-back of a logout: the login has ended. No timer and no handler follow.
   void LogoutDone(const TBaseEngineThread& worker);
 
- protected:
+  // Where a worker runs: logins, logouts and some sends on their own thread; the sends of
+  // Telekom, GoSMS.sk, SMS-Brana.sk and FishText.com on the calling (user-interface) thread.
   enum class RunOn { OwnThread, CallingThread };
+
+ protected:
   // Starts a worker made for this engine and remembers it as the current one. On its own
   // thread it frees itself when it ends; on the calling thread this returns after the
   // conversation and the copy-back.

@@ -24,7 +24,8 @@ class TMemStreamIniFile {
   bool ReadBool(std::string_view section, std::string_view key, bool def) const;
 
   // Replaces the first matching entry in place (as key + "=" + value) or appends it at the
-  // end of the section; a missing section is appended at the end of the document.
+  // end of the section; a missing section is appended at the end of the document. A value
+  // holds no line break (stored texts go through EscapeLineBreaks).
   void WriteString(std::string_view section, std::string_view key, std::string_view value);
   void WriteInteger(std::string_view section, std::string_view key, int value);
   void WriteBool(std::string_view section, std::string_view key, bool value);

@@ -140,7 +140,10 @@ QString GetProfilesDir() {
   return dir;
 }
 
-QString GetProfileFileName(const std::string& name) { return FileNameIn(GetProfilesDir(), name); }
+QString GetProfileFileName(const std::string& name) {
+  if (!IsValidProfileName(name)) return {};
+  return FileNameIn(GetProfilesDir(), name);
+}
 
 std::unique_ptr<TMemStreamIniFile> LoadProfile(const std::string& name) {
   auto doc = std::make_unique<TMemStreamIniFile>();

@@ -25,7 +25,7 @@ bool IsValidProfileName(const std::string& name);
 // DataDir() + "profiles/", made when missing. When the folder neither exists nor can be
 // made, shows the fatal message and runs the fatal-exit handler, which ends the program.
 QString GetProfilesDir();
-// GetProfilesDir() + the name's UTF-8 form + ".dat".
+// GetProfilesDir() + the name's UTF-8 form + ".dat"; empty for a refused name.
 QString GetProfileFileName(const std::string& name);
 
 // Reads and deciphers the profile's file into a fresh document. A missing file is created
