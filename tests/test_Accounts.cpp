@@ -51,13 +51,13 @@ TEST(Accounts, StoredPasswordIsCipherTextThatReadsBack) {
 TEST(Accounts, ReadingFillsDefaultsAndDropsTypesWithoutAnEngine) {
   TMemStreamIniFile doc;
   doc.WriteInteger("Konta", "Pocet", 6);
-  doc.WriteString("Konta", "Item0", "0905000000");          // no name, no type, no password
+  doc.WriteString("Konta", "Item0", "0905000000");  // no name, no type, no password
   doc.WriteString("Konta", "Item1", "x");
-  doc.WriteInteger("Konta", "ItemT1", 3);                   // id 3 has no engine
-  doc.WriteString("Konta", "ItemN2", "Len meno");           // no login
+  doc.WriteInteger("Konta", "ItemT1", 3);          // id 3 has no engine
+  doc.WriteString("Konta", "ItemN2", "Len meno");  // no login
   doc.WriteInteger("Konta", "ItemT2", 8);
   doc.WriteString("Konta", "Item3", "y");
-  doc.WriteInteger("Konta", "ItemT3", 1);                   // id 1 has no engine
+  doc.WriteInteger("Konta", "ItemT3", 1);  // id 1 has no engine
   doc.WriteString("Konta", "Item4", "z");
   doc.WriteString("Konta", "ItemT4", "99");
   doc.WriteString("Konta", "Item5", "o2");

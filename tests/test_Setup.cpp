@@ -100,15 +100,27 @@ TEST(Setup, AnEmptyProfileReadsTheDefaults) {
 TEST(Setup, WritesEveryKeyInItsOrderWithPasswordsEnciphered) {
   TMemStreamIniFile doc;
   WriteSetup(doc, Unusual());
-  EXPECT_EQ(SetupLines(doc),
-            (std::vector<std::string>{
-                "Update=0", "Tray=1", "MinToTray=1",
-                "UserAgent=Mozilla/4.0 (compatible; MSIE 8.0; Windows NT 5.1)", "ConfirmExit=1",
-                "ConfirmExitAlways=1", "ConfirmSend=1", "History=0", "AfterSend_Clear=1",
-                "AfterSend_Color=0", "Security=1", "SMSTextMemory=0", "SMSNumMemory=0",
-                "SaveAllways=1", "Proxy=1", "ProxyServer=proxy.local", "ProxyPort=3128",
-                "ProxyUser=joe", "ProxyPass=" + EncryptPassword("proxy-secret"),
-                "Pass=" + EncryptPassword(W("profilové heslo"))}));
+  EXPECT_EQ(SetupLines(doc), (std::vector<std::string>{
+                                 "Update=0",
+                                 "Tray=1",
+                                 "MinToTray=1",
+                                 "UserAgent=Mozilla/4.0 (compatible; MSIE 8.0; Windows NT 5.1)",
+                                 "ConfirmExit=1",
+                                 "ConfirmExitAlways=1",
+                                 "ConfirmSend=1",
+                                 "History=0",
+                                 "AfterSend_Clear=1",
+                                 "AfterSend_Color=0",
+                                 "Security=1",
+                                 "SMSTextMemory=0",
+                                 "SMSNumMemory=0",
+                                 "SaveAllways=1",
+                                 "Proxy=1",
+                                 "ProxyServer=proxy.local",
+                                 "ProxyPort=3128",
+                                 "ProxyUser=joe",
+                                 "ProxyPass=" + EncryptPassword("proxy-secret"),
+                                 "Pass=" + EncryptPassword(W("profilové heslo"))}));
   for (const char* key : {"ProxyPass", "Pass"}) {
     const std::string stored = doc.ReadString("Setup", key, "");
     EXPECT_FALSE(stored.empty()) << key;

@@ -51,9 +51,7 @@ void TfSMSAccountDetail::OpenURL(const std::string& address) {
   platform::dialogs().openUrl(address);
 }
 
-void TfSMSAccountDetail::lUrlClick() {
-  OpenURL("http://" + ToCp1250(ui->lUrl->text()) + "/");
-}
+void TfSMSAccountDetail::lUrlClick() { OpenURL("http://" + ToCp1250(ui->lUrl->text()) + "/"); }
 
 bool TfSMSAccountDetail::eventFilter(QObject* watched, QEvent* event) {
   if (watched == ui->lUrl && event->type() == QEvent::MouseButtonRelease &&

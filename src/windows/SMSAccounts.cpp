@@ -112,6 +112,7 @@ void TfrKonta::ShowRow(QTreeWidgetItem* row, const TPKonto& account) {
   row->setText(1, FromCp1250(account.Login));
   row->setText(2, TypeName(account.TypeID));
   row->setData(0, kRecordRole, QVariant::fromValue(account));
+  PaintRow(row);
 }
 
 void TfrKonta::AddRow(const TPKonto& account) {
@@ -119,7 +120,6 @@ void TfrKonta::AddRow(const TPKonto& account) {
   row->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsDragEnabled);
   ShowRow(row, account);
   ui->lvKonta->addTopLevelItem(row);
-  UpdateRowColors();
 }
 
 void TfrKonta::ClearKonta() { ui->lvKonta->clear(); }
@@ -269,7 +269,6 @@ void TfrKonta::bZmenitClick() {
   }
   if (!EditsFilled()) return;
   ShowRow(row, account);
-  UpdateRowColors();
   ResetEdits();
   SaveList();
   ui->lvKonta->viewport()->update();
@@ -311,9 +310,8 @@ void TfrKonta::lvKontaColumnClick(int column) {
   QTreeWidgetItem* selected = SelectedRow();
   QList<QTreeWidgetItem*> rows;
   while (list->topLevelItemCount() > 0) rows.append(list->takeTopLevelItem(0));
-  std::stable_sort(rows.begin(), rows.end(), [this](const auto* a, const auto* b) {
-    return lvKontaCompare(a, b) < 0;
-  });
+  std::stable_sort(rows.begin(), rows.end(),
+                   [this](const auto* a, const auto* b) { return lvKontaCompare(a, b) < 0; });
   {
     const QSignalBlocker quiet(list);  // the selection is only put back
     list->addTopLevelItems(rows);
@@ -349,19 +347,19 @@ void TfrKonta::lvKontaDragDrop(QTreeWidgetItem* target) {
 
 // --- drawing ---
 
-void TfrKonta::UpdateRowColors() {
-  QTreeWidget* list = ui->lvKonta;
-  for (int i = 0; i < list->topLevelItemCount(); ++i) {
-    QTreeWidgetItem* row = list->topLevelItem(i);
-    const auto engine = FindEngine(RecordOf(row).TypeID);
-    if (!engine) continue;
-    const TColor back = engine->GetBackColor();
-    for (int column = 0; column < kColumns; ++column) {
-      const TColor shade =
-          column == sortColumn_ ? DarkenColor(back, 3) : LightenColor(back, 10);
-      row->setBackground(column, WinColor(shade));
-    }
+// The row's cells in its type's colour: darker in the sorted column, lighter elsewhere.
+void TfrKonta::PaintRow(QTreeWidgetItem* row) const {
+  const auto engine = FindEngine(RecordOf(row).TypeID);
+  if (!engine) return;
+  const TColor back = engine->GetBackColor();
+  for (int column = 0; column < kColumns; ++column) {
+    const TColor shade = column == sortColumn_ ? DarkenColor(back, 3) : LightenColor(back, 10);
+    row->setBackground(column, WinColor(shade));
   }
+}
+
+void TfrKonta::UpdateRowColors() {
+  for (int i = 0; i < ui->lvKonta->topLevelItemCount(); ++i) PaintRow(ui->lvKonta->topLevelItem(i));
 }
 
 // --- events of the list ---

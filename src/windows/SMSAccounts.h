@@ -67,6 +67,7 @@ class TfrKonta : public QDialog {
   bool NameTaken(const std::string& name, const QTreeWidgetItem* except) const;
   bool EditsFilled();
   void ResetEdits();
+  void PaintRow(QTreeWidgetItem* row) const;
   void UpdateRowColors();
   int lvKontaCompare(const QTreeWidgetItem* a, const QTreeWidgetItem* b) const;
   void ShowMessage(const char* utf8);

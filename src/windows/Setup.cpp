@@ -26,7 +26,8 @@ class GuardScope {
 TfrSetup::TfrSetup(IMainHost& host, QWidget* parent)
     : QDialog(parent), host_(host), ui(std::make_unique<Ui::TfrSetup>()) {
   ui->setupUi(this);
-  for (const TUserAgent& agent : UserAgents) ui->cbBrowser->addItem(QString::fromLatin1(agent.name));
+  for (const TUserAgent& agent : UserAgents)
+    ui->cbBrowser->addItem(QString::fromLatin1(agent.name));
   for (QLineEdit* secret : {ui->eHeslo, ui->lePHeslo})
     secret->setStyleSheet(QStringLiteral("lineedit-password-character: 8226"));
   ui->ePort->installEventFilter(this);
@@ -137,8 +138,8 @@ void TfrSetup::UpdateEnabledStates() {
   ui->rbAlways->setEnabled(ui->cbExit->isChecked());
   ui->cbColor->setEnabled(!ui->cbClear->isChecked());
   const bool proxy = ui->cbProxy->isChecked();
-  for (QWidget* w : std::initializer_list<QWidget*>{ui->leProxy, ui->ePort, ui->lPort, ui->leUser,
-                                                    ui->lePHeslo})
+  for (QWidget* w :
+       std::initializer_list<QWidget*>{ui->leProxy, ui->ePort, ui->lPort, ui->leUser, ui->lePHeslo})
     w->setEnabled(proxy);
 }
 

@@ -1,8 +1,9 @@
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <gtest/gtest.h>
 
 #include "core/CodePage.h"
 #include "core/Config.h"
@@ -42,7 +43,8 @@ TEST_F(AboutTest, ShowsTitleVersionAndTheConfiguredHomePage) {
   TfrAbout about;
   EXPECT_EQ(about.windowTitle(), QStringLiteral("O programe"));
   EXPECT_EQ(Child<QLabel>(about, "lAppTitle")->text(), QStringLiteral("Poslik"));
-  EXPECT_EQ(Child<QLabel>(about, "lAppVersion")->text(), QStringLiteral("Verzia 1.6.14 (Portable)"));
+  EXPECT_EQ(Child<QLabel>(about, "lAppVersion")->text(),
+            QStringLiteral("Verzia 1.6.14 (Portable)"));
   EXPECT_EQ(Child<QLabel>(about, "lKontakt")->text(), QStringLiteral("Web"));
   QLabel* home = Child<QLabel>(about, "lHomePage");
   EXPECT_EQ(home->text(), QStringLiteral("http://home.example.test/"));
@@ -107,7 +109,8 @@ TEST_F(AboutTest, FontSwitchFollowsTheSystemVersionAndTheInstalledFonts) {
     const QFont title = Child<QLabel>(about, "lAppTitle")->font();
     EXPECT_EQ(title.family(), family);
     EXPECT_TRUE(title.bold());
-    EXPECT_EQ(title.pixelSize(), c.switches ? 19 : 17) << "17 px is 13 pt at 96 dpi, 14 pt is 19 px";
+    EXPECT_EQ(title.pixelSize(), c.switches ? 19 : 17)
+        << "17 px is 13 pt at 96 dpi, 14 pt is 19 px";
   }
 }
 

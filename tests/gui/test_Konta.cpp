@@ -1,3 +1,5 @@
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
@@ -8,7 +10,6 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTreeWidget>
-#include <gtest/gtest.h>
 
 #include "core/CodePage.h"
 #include "core/Funkcie.h"
@@ -135,8 +136,10 @@ TEST_F(KontaTest, WindowListsTheRegistryTypesAndTheThreeColumns) {
   }
   EXPECT_EQ(List()->selectionMode(), QAbstractItemView::SingleSelection);
   EXPECT_EQ(Child<QLineEdit>("lePHeslo")->echoMode(), QLineEdit::Password);
-  for (const auto& [name, text] : {std::pair{"bPridat", "Pridať"}, {"bZmenit", "Zmeniť"},
-                                   {"bZmazat", "Zmazať"}, {"bOK", "OK"}})
+  for (const auto& [name, text] : {std::pair{"bPridat", "Pridať"},
+                                   {"bZmenit", "Zmeniť"},
+                                   {"bZmazat", "Zmazať"},
+                                   {"bOK", "OK"}})
     EXPECT_EQ(Child<QPushButton>(name)->text(), QString::fromUtf8(text));
 }
 
@@ -409,12 +412,8 @@ TEST_F(KontaTest, DroppingMovesTheDraggedRowAfterOrBeforeTheTarget) {
     std::vector<std::string> order;
   };
   const Case cases[] = {
-      {0, 2, {"B", "C", "A"}},
-      {2, 0, {"C", "A", "B"}},
-      {0, 1, {"B", "A", "C"}},
-      {1, 0, {"B", "A", "C"}},
-      {0, -1, {"B", "C", "A"}},
-      {1, 1, {"A", "B", "C"}},
+      {0, 2, {"B", "C", "A"}}, {2, 0, {"C", "A", "B"}},  {0, 1, {"B", "A", "C"}},
+      {1, 0, {"B", "A", "C"}}, {0, -1, {"B", "C", "A"}}, {1, 1, {"A", "B", "C"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.dragged << " onto " << c.target);
@@ -431,7 +430,8 @@ TEST_F(KontaTest, DroppingMovesTheDraggedRowAfterOrBeforeTheTarget) {
     EXPECT_EQ(List()->selectedItems(), QList<QTreeWidgetItem*>{moved});
     EXPECT_EQ(frKonta->SortColumn(), -1);
     for (int col = 0; col < 3; ++col) EXPECT_EQ(SortArrowOf(List(), col), saNone);
-    EXPECT_EQ(StoredNames(), (std::vector<std::string>{"A", "B", "C"})) << "a drop alone stores nothing";
+    EXPECT_EQ(StoredNames(), (std::vector<std::string>{"A", "B", "C"}))
+        << "a drop alone stores nothing";
   }
 }
 

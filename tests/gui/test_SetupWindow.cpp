@@ -1,3 +1,5 @@
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -8,8 +10,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <gtest/gtest.h>
-
 #include <functional>
 
 #include "core/CodePage.h"
@@ -156,8 +156,8 @@ TEST_F(SetupWindowTest, ANewProfileShowsTheDefaults) {
   EXPECT_FALSE(Checked("rbSaveAllways"));
   EXPECT_TRUE(Checked("rbSaveOnly"));
 
-  for (const char* off : {"eHeslo", "cbMin", "rbAlways", "rbOnly", "leProxy", "ePort", "lPort",
-                          "leUser", "lePHeslo"})
+  for (const char* off :
+       {"eHeslo", "cbMin", "rbAlways", "rbOnly", "leProxy", "ePort", "lPort", "leUser", "lePHeslo"})
     EXPECT_FALSE(Child<QWidget>(off)->isEnabled()) << off;
   EXPECT_TRUE(Child<QWidget>("cbColor")->isEnabled());
 
@@ -232,8 +232,7 @@ TEST_F(SetupWindowTest, Firefox30KeepsItsBlankAndComesBackAfterARestart) {
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   std::string text = file.readAll().toStdString();
   ASSERT_TRUE(ApplyProfileCipher(text, MakeProfileKey()));
-  EXPECT_NE(text.find(std::string("UserAgent=") + UserAgents[1].text + "\r\n"),
-            std::string::npos)
+  EXPECT_NE(text.find(std::string("UserAgent=") + UserAgents[1].text + "\r\n"), std::string::npos)
       << "the file holds the text with its blank";
 
   TfrSetup restarted(host);
@@ -295,8 +294,14 @@ TEST_F(SetupWindowTest, ThePortFieldTakesOnlyDigits) {
 
 TEST_F(SetupWindowTest, GetPortFallsBackTo80WithoutARangeCheck) {
   const std::pair<const char*, int> cases[] = {
-      {"", 80}, {"8080", 8080}, {"0", 0}, {"99999", 99999}, {"2147483647", 2147483647},
-      {"2147483648", 80}, {"99999999999", 80}, {"007", 7},
+      {"", 80},
+      {"8080", 8080},
+      {"0", 0},
+      {"99999", 99999},
+      {"2147483647", 2147483647},
+      {"2147483648", 80},
+      {"99999999999", 80},
+      {"007", 7},
   };
   for (const auto& [text, port] : cases) {
     Child<QLineEdit>("ePort")->setText(QString::fromLatin1(text));
