@@ -4,6 +4,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 
 class TMemStreamIniFile;
 class TNetEngine;
@@ -14,6 +15,11 @@ struct TUserAgent {
 };
 // The fixed User-Agent table; index 0 is the default.
 extern const std::array<TUserAgent, 7> UserAgents;
+// The index whose text equals text exactly, else the one whose text equals it once both are
+// trimmed of blanks, as the profile document reads values back; 0 when none does.
+int UserAgentIndexOf(std::string_view text);
+// The text of index; an index outside the table gives the text of index 0.
+const char* UserAgentText(int index);
 
 struct TSetupValues {
   bool Update = true;

@@ -1,0 +1,42 @@
+#include "store/Accounts.h"
+
+#include "core/IsmsGate.h"
+#include "store/Ciphers.h"
+#include "store/MemStreamIniFile.h"
+
+namespace {
+
+constexpr const char* kKonta = "Konta";
+
+std::string Key(const char* prefix, size_t i) { return prefix + std::to_string(i); }
+
+}  // namespace
+
+std::vector<TPKonto> ReadAccounts(const TMemStreamIniFile& doc) {
+  std::vector<TPKonto> accounts;
+  const int count = doc.ReadInteger(kKonta, "Pocet", 0);
+  for (int n = 0; n < count; ++n) {
+    const size_t i = static_cast<size_t>(n);
+    TPKonto k;
+    k.Login = doc.ReadString(kKonta, Key("Item", i), "");
+    k.Name = doc.ReadString(kKonta, Key("ItemN", i), k.Login);
+    k.Password = DecryptPassword(doc.ReadString(kKonta, Key("ItemP", i), ""));
+    k.TypeID = doc.ReadInteger(kKonta, Key("ItemT", i), 0);
+    // An account of a type without an engine cannot be used; it is dropped here and so
+    // disappears from the profile at the next write.
+    if (FindEngine(k.TypeID)) accounts.push_back(std::move(k));
+  }
+  return accounts;
+}
+
+void WriteAccounts(TMemStreamIniFile& doc, const std::vector<TPKonto>& accounts) {
+  doc.EraseSection(kKonta);
+  for (size_t i = 0; i < accounts.size(); ++i) {
+    const TPKonto& k = accounts[i];
+    doc.WriteString(kKonta, Key("Item", i), k.Login);
+    doc.WriteString(kKonta, Key("ItemP", i), EncryptPassword(k.Password));
+    doc.WriteString(kKonta, Key("ItemN", i), k.Name);
+    doc.WriteInteger(kKonta, Key("ItemT", i), k.TypeID);
+  }
+  doc.WriteInteger(kKonta, "Pocet", static_cast<int>(accounts.size()));
+}

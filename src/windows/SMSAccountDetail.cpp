@@ -1,0 +1,63 @@
+#include "windows/SMSAccountDetail.h"
+
+#include <QMouseEvent>
+
+#include "core/CodePage.h"
+#include "core/Platform.h"
+#include "ui_SMSAccountDetail.h"
+#include "windows/HandCursor.h"
+
+QColor WinColor(std::uint32_t color) {
+  return QColor(static_cast<int>(color & 0xFF), static_cast<int>((color >> 8) & 0xFF),
+                static_cast<int>((color >> 16) & 0xFF));
+}
+
+namespace {
+
+void SetColor(QWidget* widget, QPalette::ColorRole role, const QColor& color) {
+  QPalette p = widget->palette();
+  p.setColor(role, color);
+  widget->setPalette(p);
+}
+
+}  // namespace
+
+TfSMSAccountDetail::TfSMSAccountDetail(QWidget* parent)
+    : QFrame(parent), ui(std::make_unique<Ui::TfSMSAccountDetail>()) {
+  ui->setupUi(this);
+  SetHandCursor(ui->lUrl);
+  ui->lUrl->installEventFilter(this);
+}
+
+TfSMSAccountDetail::~TfSMSAccountDetail() = default;
+
+void TfSMSAccountDetail::SetTitle(const QString& text) { ui->lTitle->setText(text); }
+void TfSMSAccountDetail::SetDescription(const QString& text) { ui->lDescription->setText(text); }
+void TfSMSAccountDetail::SetInfo(const QString& text) { ui->lInfo->setText(text); }
+void TfSMSAccountDetail::SetWebSite(const QString& site) { ui->lUrl->setText(site); }
+
+void TfSMSAccountDetail::SetAccentColor(std::uint32_t color) {
+  const QColor c = WinColor(color);
+  SetColor(this, QPalette::Window, c);  // shows as the border around the back panel
+  SetColor(ui->lTitle, QPalette::WindowText, c);
+  SetColor(ui->lUrl, QPalette::WindowText, c);
+}
+
+void TfSMSAccountDetail::SetBackColor(std::uint32_t color) {
+  SetColor(ui->pBack, QPalette::Window, WinColor(color));
+}
+
+void TfSMSAccountDetail::OpenURL(const std::string& address) {
+  platform::dialogs().openUrl(address);
+}
+
+void TfSMSAccountDetail::lUrlClick() {
+  OpenURL("http://" + ToCp1250(ui->lUrl->text()) + "/");
+}
+
+bool TfSMSAccountDetail::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == ui->lUrl && event->type() == QEvent::MouseButtonRelease &&
+      static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+    lUrlClick();
+  return QFrame::eventFilter(watched, event);
+}

@@ -1,0 +1,404 @@
+#include "windows/SMSAccounts.h"
+
+#include <QComboBox>
+#include <QDropEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QSignalBlocker>
+#include <QTreeWidget>
+#include <algorithm>
+
+#include "core/CodePage.h"
+#include "core/Funkcie.h"
+#include "core/IsmsGate.h"
+#include "core/Platform.h"
+#include "store/Profile.h"
+#include "ui_SMSAccounts.h"
+#include "windows/MainHost.h"
+#include "windows/SMSAccountDetail.h"
+#include "windows/SortArrow.h"
+
+namespace {
+
+constexpr int kRecordRole = Qt::UserRole;
+constexpr int kColumns = 3;
+
+QString TypeName(int typeId) {
+  const auto engine = FindEngine(typeId);
+  return engine ? FromCp1250(engine->GetName()) : QString();
+}
+
+// Selects in combo the item whose text equals text without regard to letter case, else the
+// first item.
+void SelectByName(QComboBox* combo, const QString& text) {
+  const int index = combo->findText(text, Qt::MatchFixedString);
+  combo->setCurrentIndex(index >= 0 ? index : (combo->count() > 0 ? 0 : -1));
+}
+
+}  // namespace
+
+TfrKonta::TfrKonta(IMainHost& host, QWidget* parent)
+    : QDialog(parent), host_(host), ui(std::make_unique<Ui::TfrKonta>()) {
+  ui->setupUi(this);
+  FormCreate();
+}
+
+TfrKonta::~TfrKonta() = default;
+
+void TfrKonta::FormCreate() {
+  sortColumn_ = -1;
+  sortAscending_ = false;
+  collator_.setCaseSensitivity(Qt::CaseSensitive);
+
+  for (const auto& engine : EngineRegistry())
+    ui->cbTyp->addItem(FromCp1250(engine->GetName()), engine->GetTypeID());
+
+  QTreeWidget* list = ui->lvKonta;
+  for (int column = 0; column < kColumns; ++column)
+    list->setColumnWidth(column, column == 2 ? 190 : 140);
+  list->header()->setSectionsClickable(true);
+  list->header()->setSortIndicatorShown(false);
+  list->installEventFilter(this);
+  list->viewport()->installEventFilter(this);
+  ui->lePHeslo->setStyleSheet(QStringLiteral("lineedit-password-character: 8226"));
+  QPalette warning = ui->lUpozornenie->palette();
+  warning.setColor(QPalette::WindowText, Qt::red);
+  ui->lUpozornenie->setPalette(warning);
+
+  connect(ui->cbTyp, &QComboBox::currentIndexChanged, this, &TfrKonta::cbTypChange);
+  connect(list, &QTreeWidget::itemSelectionChanged, this, &TfrKonta::lvKontaSelectItem);
+  connect(list->header(), &QHeaderView::sectionClicked, this, &TfrKonta::lvKontaColumnClick);
+  connect(ui->bPridat, &QPushButton::clicked, this, &TfrKonta::bPridatClick);
+  connect(ui->bZmenit, &QPushButton::clicked, this, &TfrKonta::bZmenitClick);
+  connect(ui->bZmazat, &QPushButton::clicked, this, &TfrKonta::bZmazatClick);
+  connect(ui->bPodrobnosti, &QPushButton::clicked, this, &TfrKonta::bPodrobnostiClick);
+  connect(ui->bOK, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+void TfrKonta::Init() {
+  ui->cbTyp->setCurrentIndex(0);
+  cbTypChange();
+  LoadList();
+}
+
+void TfrKonta::done(int result) {
+  FormClose();
+  QDialog::done(result);
+}
+
+void TfrKonta::FormClose() { SaveList(); }
+
+// --- records and rows ---
+
+QTreeWidgetItem* TfrKonta::SelectedRow() const {
+  const QList<QTreeWidgetItem*> rows = ui->lvKonta->selectedItems();
+  return rows.isEmpty() ? nullptr : rows.first();
+}
+
+TPKonto TfrKonta::RecordOf(const QTreeWidgetItem* row) {
+  return row->data(0, kRecordRole).value<TPKonto>();
+}
+
+std::vector<TPKonto> TfrKonta::Accounts() const {
+  std::vector<TPKonto> accounts;
+  for (int i = 0; i < ui->lvKonta->topLevelItemCount(); ++i)
+    accounts.push_back(RecordOf(ui->lvKonta->topLevelItem(i)));
+  return accounts;
+}
+
+// The row carries its record; the password lives only there, never in a column.
+void TfrKonta::ShowRow(QTreeWidgetItem* row, const TPKonto& account) {
+  row->setText(0, FromCp1250(account.Name));
+  row->setText(1, FromCp1250(account.Login));
+  row->setText(2, TypeName(account.TypeID));
+  row->setData(0, kRecordRole, QVariant::fromValue(account));
+}
+
+void TfrKonta::AddRow(const TPKonto& account) {
+  auto* row = new QTreeWidgetItem();
+  row->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsDragEnabled);
+  ShowRow(row, account);
+  ui->lvKonta->addTopLevelItem(row);
+  UpdateRowColors();
+}
+
+void TfrKonta::ClearKonta() { ui->lvKonta->clear(); }
+
+// --- the profile ---
+
+void TfrKonta::LoadList() {
+  ClearKonta();
+  QComboBox* cbList = host_.AccountCombo();
+  {
+    const QSignalBlocker quiet(cbList);
+    cbList->clear();
+    const std::unique_ptr<TMemStreamIniFile> doc = LoadProfile(host_.ProfileName());
+    for (const TPKonto& account : ReadAccounts(*doc)) {
+      AddRow(account);
+      cbList->addItem(FromCp1250(account.Name), QVariant::fromValue(account));
+    }
+    if (QTreeWidgetItem* first = ui->lvKonta->topLevelItem(0)) first->setSelected(true);
+    SelectByName(cbList, FromCp1250(doc->ReadString("Setup", "Konto", "")));
+  }
+  host_.AccountsChanged(cbList->count() > 0);
+}
+
+void TfrKonta::SaveList() {
+  QComboBox* cbList = host_.AccountCombo();
+  const std::vector<TPKonto> accounts = Accounts();
+  {
+    const QSignalBlocker quiet(cbList);
+    const QString selected = cbList->currentText();
+    cbList->clear();
+    for (const TPKonto& account : accounts)
+      cbList->addItem(FromCp1250(account.Name), QVariant::fromValue(account));
+    SelectByName(cbList, selected);
+  }
+  const std::unique_ptr<TMemStreamIniFile> doc = LoadProfile(host_.ProfileName());
+  WriteAccounts(*doc, accounts);
+  SaveProfile(host_.ProfileName(), *doc);
+  host_.AccountsChanged(cbList->count() > 0);
+}
+
+// --- the account type ---
+
+void TfrKonta::cbTypChange() {
+  const auto engine = FindEngine(ui->cbTyp->currentData().toInt());
+  if (!engine) return;
+  TfSMSAccountDetail* detail = ui->fDetail;
+  detail->SetTitle(FromCp1250(engine->GetName()));
+  detail->SetDescription(FromCp1250(engine->GetDescription()));
+  detail->SetInfo(FromCp1250(engine->GetInfo()));
+  detail->SetWebSite(FromCp1250(engine->GetWebSite()));
+  detail->SetAccentColor(engine->GetColor());
+  detail->SetBackColor(engine->GetBackColor());
+}
+
+void TfrKonta::bPodrobnostiClick() {
+  const bool show = ui->fDetail->isHidden();
+  ui->fDetail->setHidden(!show);
+  ui->bPodrobnosti->setText(show ? QStringLiteral("Skryť podrobnosti")
+                                 : QStringLiteral("Zobraziť podrobnosti"));
+  adjustSize();
+}
+
+// --- editing ---
+
+void TfrKonta::lvKontaSelectItem() {
+  const QTreeWidgetItem* row = SelectedRow();
+  if (!row) return;
+  const TPKonto account = RecordOf(row);
+  ui->leVMeno->setText(FromCp1250(account.Name));
+  ui->lePMeno->setText(FromCp1250(account.Login));
+  ui->lePHeslo->setText(FromCp1250(account.Password));
+  const int type = ui->cbTyp->findData(account.TypeID);
+  if (type >= 0) ui->cbTyp->setCurrentIndex(type);
+  cbTypChange();
+}
+
+TPKonto TfrKonta::RecordFromEdits() const {
+  TPKonto account;
+  account.Name = ToCp1250(ui->leVMeno->text());
+  account.Login = ToCp1250(ui->lePMeno->text());
+  account.Password = ToCp1250(ui->lePHeslo->text());
+  account.TypeID = ui->cbTyp->currentData().toInt();
+  return account;
+}
+
+// Names are unique with exact letter case; a row may keep its own name.
+bool TfrKonta::NameTaken(const std::string& name, const QTreeWidgetItem* except) const {
+  for (int i = 0; i < ui->lvKonta->topLevelItemCount(); ++i) {
+    const QTreeWidgetItem* row = ui->lvKonta->topLevelItem(i);
+    if (row != except && RecordOf(row).Name == name) return true;
+  }
+  return false;
+}
+
+void TfrKonta::ShowMessage(const char* utf8) {
+  platform::dialogs().message("Poslik", Utf8ToCp1250(utf8), platform::MsgKind::Plain,
+                              platform::Buttons::Ok);
+}
+
+// The texts are taken as typed: a blank counts as filled.
+bool TfrKonta::EditsFilled() {
+  struct Required {
+    QLineEdit* edit;
+    const char* message;
+  };
+  const Required required[] = {
+      {ui->leVMeno, "Musíte zadať názov konta!"},
+      {ui->lePMeno, "Musíte zadať prihlasovacie meno!"},
+      {ui->lePHeslo, "Musíte zadať prihlasovacie heslo!"},
+  };
+  for (const Required& r : required) {
+    if (!r.edit->text().isEmpty()) continue;
+    ShowMessage(r.message);
+    r.edit->setFocus();
+    return false;
+  }
+  return true;
+}
+
+void TfrKonta::ResetEdits() {
+  ui->leVMeno->clear();
+  ui->lePMeno->clear();
+  ui->lePHeslo->clear();
+  ui->cbTyp->setCurrentIndex(0);
+  cbTypChange();
+}
+
+void TfrKonta::bPridatClick() {
+  const TPKonto account = RecordFromEdits();
+  if (NameTaken(account.Name, nullptr)) {
+    ShowMessage("Konto s takýmto názvom už existuje!");
+    return;
+  }
+  if (!EditsFilled()) return;
+  AddRow(account);
+  ResetEdits();
+  SaveList();
+}
+
+void TfrKonta::bZmenitClick() {
+  QTreeWidgetItem* row = SelectedRow();
+  if (!row) return;
+  const TPKonto account = RecordFromEdits();
+  if (NameTaken(account.Name, row)) {
+    ShowMessage("Konto s takýmto názvom už existuje!");
+    return;
+  }
+  if (!EditsFilled()) return;
+  ShowRow(row, account);
+  UpdateRowColors();
+  ResetEdits();
+  SaveList();
+  ui->lvKonta->viewport()->update();
+}
+
+void TfrKonta::bZmazatClick() {
+  QTreeWidgetItem* row = SelectedRow();
+  if (!row) return;
+  delete row;
+  ResetEdits();
+  SaveList();
+}
+
+// --- sorting ---
+
+void TfrKonta::UpdateSortArrows() {
+  for (int column = 0; column < kColumns; ++column) {
+    const int direction =
+        column != sortColumn_ ? saNone : (sortAscending_ ? saAscending : saDescending);
+    SetSortArrow(ui->lvKonta, column, direction);
+  }
+}
+
+int TfrKonta::lvKontaCompare(const QTreeWidgetItem* a, const QTreeWidgetItem* b) const {
+  const int order = collator_.compare(a->text(sortColumn_), b->text(sortColumn_));
+  const int sign = (order > 0) - (order < 0);
+  return sortAscending_ ? sign : -sign;
+}
+
+void TfrKonta::lvKontaColumnClick(int column) {
+  sortAscending_ = !sortAscending_;
+  if (column != sortColumn_) {
+    sortColumn_ = column;
+    sortAscending_ = true;
+  }
+  UpdateSortArrows();
+
+  QTreeWidget* list = ui->lvKonta;
+  QTreeWidgetItem* selected = SelectedRow();
+  QList<QTreeWidgetItem*> rows;
+  while (list->topLevelItemCount() > 0) rows.append(list->takeTopLevelItem(0));
+  std::stable_sort(rows.begin(), rows.end(), [this](const auto* a, const auto* b) {
+    return lvKontaCompare(a, b) < 0;
+  });
+  {
+    const QSignalBlocker quiet(list);  // the selection is only put back
+    list->addTopLevelItems(rows);
+    if (selected) selected->setSelected(true);
+  }
+  UpdateRowColors();
+}
+
+// --- drag and drop ---
+
+bool TfrKonta::lvKontaDragOver(const QObject* source) const { return source == ui->lvKonta; }
+
+void TfrKonta::lvKontaDragDrop(QTreeWidgetItem* target) {
+  QTreeWidget* list = ui->lvKonta;
+  QTreeWidgetItem* dragged = SelectedRow();
+  if (!dragged) return;
+  const int from = list->indexOfTopLevelItem(dragged);
+  const int onto = target ? list->indexOfTopLevelItem(target) : -1;
+  if (dragged != target) {
+    list->takeTopLevelItem(from);
+    // With the dragged row taken out, the target's former index lies directly after the
+    // target when the row came from above it, and directly before it when from below.
+    if (onto < 0)
+      list->addTopLevelItem(dragged);
+    else
+      list->insertTopLevelItem(onto, dragged);
+  }
+  list->setCurrentItem(dragged);
+  sortColumn_ = -1;
+  UpdateSortArrows();
+  UpdateRowColors();
+}
+
+// --- drawing ---
+
+void TfrKonta::UpdateRowColors() {
+  QTreeWidget* list = ui->lvKonta;
+  for (int i = 0; i < list->topLevelItemCount(); ++i) {
+    QTreeWidgetItem* row = list->topLevelItem(i);
+    const auto engine = FindEngine(RecordOf(row).TypeID);
+    if (!engine) continue;
+    const TColor back = engine->GetBackColor();
+    for (int column = 0; column < kColumns; ++column) {
+      const TColor shade =
+          column == sortColumn_ ? DarkenColor(back, 3) : LightenColor(back, 10);
+      row->setBackground(column, WinColor(shade));
+    }
+  }
+}
+
+// --- events of the list ---
+
+bool TfrKonta::eventFilter(QObject* watched, QEvent* event) {
+  QTreeWidget* list = ui->lvKonta;
+  if (watched == list && event->type() == QEvent::KeyPress &&
+      static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
+    bZmazatClick();
+    return true;
+  }
+  if (watched == list->viewport()) {
+    switch (event->type()) {
+      case QEvent::DragEnter:
+      case QEvent::DragMove: {
+        auto* drag = static_cast<QDropEvent*>(event);
+        if (lvKontaDragOver(drag->source()))
+          drag->acceptProposedAction();
+        else
+          drag->ignore();
+        return true;
+      }
+      case QEvent::Drop: {
+        auto* drop = static_cast<QDropEvent*>(event);
+        if (!lvKontaDragOver(drop->source())) {
+          drop->ignore();
+          return true;
+        }
+        lvKontaDragDrop(list->itemAt(drop->position().toPoint()));
+        // A copy action keeps the view from removing the dragged row after the drop.
+        drop->setDropAction(Qt::CopyAction);
+        drop->accept();
+        return true;
+      }
+      default:
+        break;
+    }
+  }
+  return QDialog::eventFilter(watched, event);
+}

@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include "core/IsmsGate.h"
+#include "store/Accounts.h"
+#include "store/Ciphers.h"
+#include "store/MemStreamIniFile.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+std::vector<std::string> SectionLines(const TMemStreamIniFile& doc, const std::string& section) {
+  std::vector<std::string> lines;
+  bool inside = false;
+  for (const std::string& line : doc.GetStrings()) {
+    if (!line.empty() && line.front() == '[') {
+      inside = line == "[" + section + "]";
+      continue;
+    }
+    if (inside && !line.empty()) lines.push_back(line);
+  }
+  return lines;
+}
+
+TEST(Accounts, WritesFourEntriesPerAccountInListOrderThenTheCount) {
+  TMemStreamIniFile doc;
+  doc.WriteString("Konta", "Item7", "stale");
+  doc.WriteString("Setup", "Konto", "Jano");
+  WriteAccounts(doc, {{W("Jano mobil"), "0905111222", W("heslo č1"), 2}, {"GoSMS", "jano", "", 5}});
+
+  const std::string cipher = EncryptPassword(W("heslo č1"));
+  ASSERT_FALSE(cipher.empty());
+  EXPECT_EQ(SectionLines(doc, "Konta"),
+            (std::vector<std::string>{"Item0=0905111222", "ItemP0=" + cipher,
+                                      "ItemN0=" + W("Jano mobil"), "ItemT0=2", "Item1=jano",
+                                      "ItemP1=", "ItemN1=GoSMS", "ItemT1=5", "Pocet=2"}));
+  EXPECT_EQ(doc.ReadString("Setup", "Konto", ""), "Jano") << "other sections stay";
+}
+
+TEST(Accounts, StoredPasswordIsCipherTextThatReadsBack) {
+  TMemStreamIniFile doc;
+  WriteAccounts(doc, {{"A", "a", "tajne", 0}});
+  const std::string stored = doc.ReadString("Konta", "ItemP0", "");
+  EXPECT_NE(stored, "tajne");
+  EXPECT_EQ(stored.find("tajne"), std::string::npos);
+  EXPECT_EQ(DecryptPassword(stored), "tajne");
+  const std::vector<TPKonto> back = ReadAccounts(doc);
+  ASSERT_EQ(back.size(), 1u);
+  EXPECT_EQ(back[0].Password, "tajne");
+}
+
+TEST(Accounts, ReadingFillsDefaultsAndDropsTypesWithoutAnEngine) {
+  TMemStreamIniFile doc;
+  doc.WriteInteger("Konta", "Pocet", 6);
+  doc.WriteString("Konta", "Item0", "0905000000");          // no name, no type, no password
+  doc.WriteString("Konta", "Item1", "x");
+  doc.WriteInteger("Konta", "ItemT1", 3);                   // id 3 has no engine
+  doc.WriteString("Konta", "ItemN2", "Len meno");           // no login
+  doc.WriteInteger("Konta", "ItemT2", 8);
+  doc.WriteString("Konta", "Item3", "y");
+  doc.WriteInteger("Konta", "ItemT3", 1);                   // id 1 has no engine
+  doc.WriteString("Konta", "Item4", "z");
+  doc.WriteString("Konta", "ItemT4", "99");
+  doc.WriteString("Konta", "Item5", "o2");
+  doc.WriteString("Konta", "ItemP5", EncryptPassword("pw"));
+  doc.WriteInteger("Konta", "ItemT5", 7);
+
+  const std::vector<TPKonto> accounts = ReadAccounts(doc);
+  ASSERT_EQ(accounts.size(), 3u);
+  EXPECT_EQ(accounts[0].Name, "0905000000") << "the name defaults to the login";
+  EXPECT_EQ(accounts[0].Login, "0905000000");
+  EXPECT_EQ(accounts[0].Password, "");
+  EXPECT_EQ(accounts[0].TypeID, 0) << "the type defaults to Orangeportal";
+  EXPECT_EQ(accounts[1].Name, "Len meno");
+  EXPECT_EQ(accounts[1].Login, "");
+  EXPECT_EQ(accounts[1].TypeID, 8);
+  EXPECT_EQ(accounts[2].Login, "o2");
+  EXPECT_EQ(accounts[2].Password, "pw");
+  EXPECT_EQ(accounts[2].TypeID, 7);
+}
+
+TEST(Accounts, WithoutACountThereAreNoAccounts) {
+  TMemStreamIniFile doc;
+  doc.WriteString("Konta", "Item0", "ignored");
+  EXPECT_TRUE(ReadAccounts(doc).empty());
+  doc.WriteInteger("Konta", "Pocet", -2);
+  EXPECT_TRUE(ReadAccounts(doc).empty());
+}
+
+TEST(Accounts, RewritingDropsEntriesOfAccountsThatAreGone) {
+  TMemStreamIniFile doc;
+  WriteAccounts(doc, {{"A", "a", "1", 0}, {"B", "b", "2", 2}, {"C", "c", "3", 4}});
+  WriteAccounts(doc, {{"B", "b", "2", 2}});
+  EXPECT_EQ(doc.ReadInteger("Konta", "Pocet", -1), 1);
+  EXPECT_EQ(doc.ReadString("Konta", "ItemN0", ""), "B");
+  EXPECT_EQ(doc.ReadString("Konta", "Item1", "gone"), "gone");
+  EXPECT_EQ(doc.ReadString("Konta", "ItemT2", "gone"), "gone");
+
+  WriteAccounts(doc, {});
+  EXPECT_EQ(SectionLines(doc, "Konta"), std::vector<std::string>{"Pocet=0"});
+}
+
+TEST(Accounts, EveryRegisteredTypeSurvivesAWriteAndARead) {
+  std::vector<TPKonto> accounts;
+  for (const auto& engine : EngineRegistry())
+    accounts.push_back({"N" + engine->GetName(), "L", "P", engine->GetTypeID()});
+  TMemStreamIniFile doc;
+  WriteAccounts(doc, accounts);
+  TMemStreamIniFile reread;
+  reread.LoadFromStream(doc.SaveToStream());
+  const std::vector<TPKonto> back = ReadAccounts(reread);
+  ASSERT_EQ(back.size(), accounts.size());
+  for (size_t i = 0; i < back.size(); ++i) {
+    EXPECT_EQ(back[i].Name, accounts[i].Name);
+    EXPECT_EQ(back[i].TypeID, accounts[i].TypeID);
+  }
+}
+
+}  // namespace
