@@ -2,6 +2,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 
 namespace {
 
@@ -79,4 +80,30 @@ void TAccountItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
 QColor FromWinColor(unsigned long value) {
   return QColor(static_cast<int>(value & 0xFF), static_cast<int>((value >> 8) & 0xFF),
                 static_cast<int>((value >> 16) & 0xFF));
+}
+
+QIcon AppIcon() {
+  QIcon icon;
+  for (int size : {16, 24, 32, 48, 64}) {
+    QPixmap pm(size, size);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(size / 32.0, size / 32.0);
+    QPainterPath bubble;
+    bubble.addRoundedRect(QRectF(2, 3, 28, 19), 5, 5);
+    QPainterPath tail;
+    tail.moveTo(8, 21);
+    tail.lineTo(6, 30);
+    tail.lineTo(16, 21);
+    tail.closeSubpath();
+    p.setPen(QPen(QColor(0x1f, 0x5f, 0xa8), 1.5));
+    p.setBrush(QColor(0x4a, 0x90, 0xd9));
+    p.drawPath(bubble.united(tail));
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    for (int x : {9, 16, 23}) p.drawEllipse(QPointF(x, 12.5), 2.2, 2.2);
+    icon.addPixmap(pm);
+  }
+  return icon;
 }

@@ -3,6 +3,7 @@
 // account combo's painter.
 
 #include <QFrame>
+#include <QIcon>
 #include <QLabel>
 #include <QStyledItemDelegate>
 #include <functional>
@@ -58,6 +59,9 @@ class TAccountItemDelegate : public QStyledItemDelegate {
  private:
   BackColorOf backColor_;
 };
+
+// The program's icon (window and tray): a speech bubble, drawn at several sizes.
+QIcon AppIcon();
 
 // A Windows colour value (0x00BBGGRR) as a Qt colour.
 QColor FromWinColor(unsigned long value);
