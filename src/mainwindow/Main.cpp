@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QDir>
+#include <QHeaderView>
 #include <QLockFile>
 #include <QShortcut>
 #include <QStandardPaths>
@@ -73,6 +74,7 @@ void TfrMain::FormCreate(bool logging) {
                      ui->pCounter->sizeHint().height();
   setMinimumHeight(std::max(panels + kMinHeightReserve, layout()->minimumSize().height()));
 
+  SetupListColumns();
   ui->Notebook2->setCurrentIndex(0);
   MarkHeaderLabel(0);
   ui->Notebook->setCurrentIndex(0);
@@ -118,6 +120,19 @@ void TfrMain::SetupToolbar() {
     shortcut->setObjectName(QStringLiteral("sc") + k.button->objectName());
     connect(shortcut, &QShortcut::activated, k.button, &QToolButton::click);
   }
+}
+
+void TfrMain::SetupListColumns() {
+  // The address book's name column takes the room the number and group leave.
+  QHeaderView* contacts = ui->lvAdresar->header();
+  contacts->setStretchLastSection(false);
+  contacts->setSectionResizeMode(0, QHeaderView::Stretch);
+  contacts->resizeSection(1, 120);
+  contacts->resizeSection(2, 100);
+  ui->lvHistory->header()->resizeSection(0, 115);
+  ui->lvHistory->header()->resizeSection(1, 80);
+  ui->lvHistory->header()->resizeSection(2, 80);
+  ui->lvSablony->header()->resizeSection(0, 90);
 }
 
 void TfrMain::SetCaption(const QString& caption) {

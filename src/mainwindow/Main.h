@@ -92,6 +92,7 @@ class TfrMain : public QWidget, public IMainHost {
  private:
   void FormCreate(bool logging);
   void SetupToolbar();
+  void SetupListColumns();
   void SetCaption(const QString& caption);
   void LiftWidthLimits();
   void SetWide();

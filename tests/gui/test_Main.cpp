@@ -15,6 +15,7 @@
 #include <QStackedWidget>
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
+#include <QTextEdit>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -703,3 +704,58 @@ TEST_F(MainWindow, ASecondStartBringsTheRunningWindowToTheFront) {
 }
 
 }  // namespace
+
+// Not a check of behaviour: renders the windows to PNG files for people to look at, when
+// POSLIK_SCREENSHOT_DIR names a folder (scripts/screenshots.sh sets it).
+class Screenshots : public MainWindow {};
+
+TEST_F(Screenshots, MainWindowInBothFormsAndTheProfileDialog) {
+  const QString out = qEnvironmentVariable("POSLIK_SCREENSHOT_DIR");
+  if (out.isEmpty()) GTEST_SKIP() << "POSLIK_SCREENSHOT_DIR is not set";
+  ASSERT_TRUE(QDir().mkpath(out));
+  auto save = [&](QWidget& w, const char* file) {
+    const QString path = QDir(out).filePath(QString::fromLatin1(file));
+    EXPECT_TRUE(w.grab().save(path)) << path.toStdString();
+  };
+
+  const std::string sections = W(
+      "[Kontakty]\r\nCount=3\r\n"
+      "Items0_Text=Ján Novák\r\nItems0_Count=2\r\nItems0_Dlha=0\r\n"
+      "Items0_Sub0_Text=0905 123 456\r\nItems0_Sub1_Text=Rodina\r\n"
+      "Items1_Text=Mária Kováčová\r\nItems1_Count=2\r\nItems1_Dlha=0\r\n"
+      "Items1_Sub0_Text=0911 222 333\r\nItems1_Sub1_Text=Práca\r\n"
+      "Items2_Text=Peter\r\nItems2_Count=2\r\nItems2_Dlha=0\r\n"
+      "Items2_Sub0_Text=0949 876 543\r\nItems2_Sub1_Text=\r\n"
+      "[History]\r\nCount=1\r\nItems0_Text=24.12.2010 18:30:00\r\nItems0_Count=3\r\n"
+      "Items0_Dlha=0\r\nItems0_Sub0_Text=0905 123 456\r\nItems0_Sub1_Text=Môj Telekom\r\n"
+      "Items0_Sub2_Text=Vesele Vianoce!\r\n");
+  MakeProfile("Práca");
+  MakeProfile("Domov", {{"SMSNum", "123456"}, {"Operator", "4"},
+                        {"SMSText", "Ahoj, prides dnes vecer na veceru?"}},
+              nullptr, sections);
+
+  auto pick = std::make_shared<DialogScript>();
+  pick->act = [&](TfrProfile& d) {
+    Get<QComboBox>(d, "cbProfiles")->setCurrentText(U("Domov"));
+    save(d, "profile-open.png");
+    Get<QComboBox>(d, "cbActions")->setCurrentIndex(TfrProfile::acCreate);
+    save(d, "profile-create.png");
+    Get<QComboBox>(d, "cbActions")->setCurrentIndex(TfrProfile::acOpen);
+    Click(d, "bOK");
+  };
+  auto frMain = StartPoslik({U("poslik")}, Script(pick));
+  ASSERT_NE(frMain, nullptr);
+  frMain->AccountCombo()->addItem(U("Môj Telekom"),
+                                  QVariant::fromValue(TPKonto{W("Môj Telekom"), "l", "p", 2}));
+  frMain->AccountCombo()->addItem(U("GoSMS"), QVariant::fromValue(TPKonto{"GoSMS", "l", "p", 5}));
+  frMain->AccountsChanged(true);
+  frMain->resize(760, 520);
+  QApplication::processEvents();
+  save(*frMain, "main-wide.png");
+  Click(*frMain, "tbExtra");
+  QApplication::processEvents();
+  save(*frMain, "main-narrow.png");
+  Get<QTextEdit>(*frMain, "reLog")->setPlainText(U("Pripájanie na server ..."));
+  Get<QStackedWidget>(*frMain, "Notebook")->setCurrentIndex(1);
+  save(*frMain, "main-status.png");
+}
