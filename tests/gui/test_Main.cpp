@@ -609,6 +609,30 @@ TEST_F(MainWindow, AccountEntriesArePaintedInTheirTypesBackColour) {
             cbList->palette().color(QPalette::Highlight));
 }
 
+TEST_F(MainWindow, FramePanelsTakeTheirTintsFromThePalette) {
+  auto frMain = Open("Domov");
+  ASSERT_NE(frMain, nullptr);
+  auto* header = Get<TShapePanel>(*frMain, "pKontoHeader");
+  auto* toolbar = Get<TShapePanel>(*frMain, "pToolbar");
+  EXPECT_EQ(header->tag(), 1);
+  EXPECT_EQ(toolbar->tag(), 0);
+  // Inside the frame, away from its labels and buttons.
+  auto fillOf = [](QWidget* w, int x) { return w->grab().toImage().pixelColor(x, 1); };
+  auto borderOf = [](QWidget* w) { return w->grab().toImage().pixelColor(0, w->height() / 2); };
+
+  QPalette palette = frMain->palette();
+  palette.setColor(QPalette::Highlight, QColor(200, 0, 0));
+  palette.setColor(QPalette::Button, QColor(100, 150, 200));
+  frMain->setPalette(palette);
+  const QColor tint = fillOf(header, header->width() - 3);
+  EXPECT_EQ(tint, TShapePanel::FillColor(header->palette(), 1));
+  EXPECT_GT(tint.red(), 240) << "a light tint of the red highlight";
+  EXPECT_GT(tint.green(), 200);
+  EXPECT_EQ(borderOf(header), TShapePanel::BorderColor(header->palette(), 1));
+  EXPECT_EQ(fillOf(toolbar, toolbar->width() / 2), QColor(100, 150, 200));
+  EXPECT_EQ(borderOf(toolbar), QColor(100, 150, 200).darker(125));
+}
+
 TEST_F(MainWindow, TraySettingsAndTheTrayClick) {
   auto frMain = Open("Domov");
   ASSERT_NE(frMain, nullptr);
