@@ -1,12 +1,24 @@
-// The program block: the application, the main window, the message loop.
+// The program block: the application, one instance per user, the profile, the main window
+// and the message loop.
 #include <QApplication>
 
+#include "mainwindow/AppStart.h"
 #include "mainwindow/Main.h"
+#include "mainwindow/SingleInstance.h"
+#include "windows/QtDialogs.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Poslik"));
-  TfrMain frMain;
-  frMain.show();
+  InstallQtPlatform();
+
+  // A later start hands its command line to the running Poslik (which ignores it) and ends.
+  TSingleInstance instance;
+  if (!instance.Start(QApplication::arguments())) return 0;
+
+  const auto frMain = StartPoslik(QApplication::arguments());
+  if (!frMain) return 0;
+  QObject::connect(&instance, &TSingleInstance::AnotherStarted, frMain.get(),
+                   [&frMain] { frMain->BringToFront(); });
   return QApplication::exec();
 }

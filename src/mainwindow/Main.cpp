@@ -1,7 +1,404 @@
 #include "mainwindow/Main.h"
 
-TfrMain::TfrMain(QWidget* parent) : QMainWindow(parent) {
+#include <QCloseEvent>
+#include <QDir>
+#include <QHeaderView>
+#include <QLockFile>
+#include <QShortcut>
+#include <QStandardPaths>
+#include <QStyle>
+#include <QSystemTrayIcon>
+#include <QTimer>
+
+#include "core/CodePage.h"
+#include "core/Funkcie.h"
+#include "core/IsmsGate.h"
+#include "core/NetEngine.h"
+#include "core/Platform.h"
+#include "mainwindow/ListEntries.h"
+#include "mainwindow/MainWidgets.h"
+#include "store/Accounts.h"
+#include "store/Profile.h"
+#include "ui_Main.h"
+
+const char* const kMainCaption = "Poslik 1.6.14 (Portable)";
+
+namespace {
+
+constexpr int kMinWideWidth = 665;
+constexpr int kExtraMinWidth = 385;  // the extended window's share of the minimum wide width
+constexpr int kMinHeightReserve = 115;
+
+QString Caption() { return QString::fromUtf8(kMainCaption); }
+
+// The stand-in for the system-wide named mutex "Poslik": a lock file in the user's runtime
+// folder that exists while a main window does. A stale one (its process is gone) is taken over.
+std::unique_ptr<QLockFile> CreateInstanceLock() {
+  QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+  if (dir.isEmpty()) dir = QDir::tempPath();
+  auto lock = std::make_unique<QLockFile>(QDir(dir).filePath(QStringLiteral("Poslik.lock")));
+  lock->tryLock(0);  // not owned: a lock held by another start is simply left to it
+  return lock;
+}
+
+}  // namespace
+
+TfrMain::TfrMain(bool logging, QWidget* parent)
+    : QWidget(parent), ui(std::make_unique<Ui::TfrMain>()) {
+  ui->setupUi(this);
   setObjectName(QStringLiteral("frMain"));
-  setWindowTitle(QStringLiteral("Poslik"));
-  resize(665, 480);
+  setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+  FormCreate(logging);
+}
+
+TfrMain::~TfrMain() = default;
+
+void TfrMain::FormCreate(bool logging) {
+  mutex_ = CreateInstanceLock();
+  net_ = std::make_unique<TNetEngine>(DataDir(), logging);
+
+  SetupToolbar();
+  const QIcon icon = AppIcon();
+  setWindowIcon(icon);
+  TrayIcon = new QSystemTrayIcon(icon, this);
+  TrayIcon->setObjectName(QStringLiteral("TrayIcon"));
+  connect(TrayIcon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
+    if (r == QSystemTrayIcon::Trigger || r == QSystemTrayIcon::DoubleClick) TrayIconClick();
+  });
+  SetCaption(Caption());
+
+  // The panels above the message, plus room for the message and the buttons.
+  const int panels = ui->pToolbar->sizeHint().height() + ui->pKonto->sizeHint().height() +
+                     ui->pSpravaHeader->sizeHint().height() + ui->pCislo->sizeHint().height() +
+                     ui->pCounter->sizeHint().height();
+  setMinimumHeight(std::max(panels + kMinHeightReserve, layout()->minimumSize().height()));
+
+  SetupListColumns();
+  ui->Notebook2->setCurrentIndex(0);
+  MarkHeaderLabel(0);
+  ui->Notebook->setCurrentIndex(0);
+  currentType_ = 0;
+
+  ui->cbList->setItemDelegate(new TAccountItemDelegate(
+      [](const QModelIndex& index) {
+        const auto engine = FindEngine(index.data(Qt::UserRole).value<TPKonto>().TypeID);
+        return engine ? FromWinColor(engine->GetBackColor()) : QColor();
+      },
+      ui->cbList));
+  connect(ui->cbList, &QComboBox::currentIndexChanged, this, [this] { cbListChange(); });
+
+  connect(ui->tbSwitch, &QToolButton::clicked, this, &TfrMain::tbSwitchClick);
+  connect(ui->tbSetup, &QToolButton::clicked, this, &TfrMain::tbSetupClick);
+  connect(ui->bUpravit, &QPushButton::clicked, this, &TfrMain::bUpravitClick);
+  connect(ui->tbExtra, &QToolButton::clicked, this, [this] { WideWindow(ui->tbExtra); });
+  for (TClickLabel* label : {ui->lAdresar, ui->lHistoria, ui->lSablony})
+    connect(label, &TClickLabel::clicked, this, [this, label] { WideWindow(label); });
+}
+
+void TfrMain::SetupToolbar() {
+  QStyle* s = style();
+  ui->tbSwitch->setIcon(s->standardIcon(QStyle::SP_DirHomeIcon));
+  ui->tbExport->setIcon(s->standardIcon(QStyle::SP_DialogSaveButton));
+  ui->tbSetup->setIcon(s->standardIcon(QStyle::SP_FileDialogDetailedView));
+  ui->tbAbout->setIcon(s->standardIcon(QStyle::SP_MessageBoxInformation));
+  ui->sbVymazatc->setIcon(s->standardIcon(QStyle::SP_LineEditClearButton));
+  ui->sbVymazat->setIcon(s->standardIcon(QStyle::SP_LineEditClearButton));
+  ui->tbEx->setIcon(s->standardIcon(QStyle::SP_FileDialogListView));
+  ShowExtraWindow(false);
+
+  // Window-wide keys; each runs what its toolbar button runs.
+  const struct {
+    QKeySequence key;
+    QToolButton* button;
+  } keys[] = {{QKeySequence(Qt::CTRL | Qt::Key_Tab), ui->tbSwitch},
+              {QKeySequence(Qt::CTRL | Qt::Key_N), ui->tbSetup},
+              {QKeySequence(Qt::CTRL | Qt::Key_E), ui->tbExport},
+              {QKeySequence(Qt::Key_F1), ui->tbAbout}};
+  for (const auto& k : keys) {
+    auto* shortcut = new QShortcut(k.key, this);
+    shortcut->setObjectName(QStringLiteral("sc") + k.button->objectName());
+    connect(shortcut, &QShortcut::activated, k.button, &QToolButton::click);
+  }
+}
+
+void TfrMain::SetupListColumns() {
+  // The address book's name column takes the room the number and group leave.
+  QHeaderView* contacts = ui->lvAdresar->header();
+  contacts->setStretchLastSection(false);
+  contacts->setSectionResizeMode(0, QHeaderView::Stretch);
+  contacts->resizeSection(1, 120);
+  contacts->resizeSection(2, 100);
+  ui->lvHistory->header()->resizeSection(0, 115);
+  ui->lvHistory->header()->resizeSection(1, 80);
+  ui->lvHistory->header()->resizeSection(2, 80);
+  ui->lvSablony->header()->resizeSection(0, 90);
+}
+
+void TfrMain::SetCaption(const QString& caption) {
+  setWindowTitle(caption);
+  TrayIcon->setToolTip(caption);
+}
+
+bool TfrMain::HoldsInstanceLock() const { return mutex_ && mutex_->isLocked(); }
+
+QComboBox* TfrMain::AccountCombo() { return ui->cbList; }
+
+int TfrMain::ComposerWidth() const {
+  const QMargins m = layout()->contentsMargins();
+  return ui->pLeft->maximumWidth() + m.left() + m.right();
+}
+
+bool TfrMain::IsNarrow() const { return width() == ComposerWidth(); }
+
+void TfrMain::MainAppStart() {
+  SetCaption(Caption() + QStringLiteral(" [profil: ") + FromCp1250(ProfileName_) +
+             QStringLiteral("]"));
+  const auto doc = LoadProfile(ProfileName_);
+  ConvertSetup(*doc);
+
+  wideWidth_ = std::max(kMinWideWidth, doc->ReadInteger("Setup", "FormWidth", kMinWideWidth));
+  const int clientHeight = doc->ReadInteger("Setup", "FormHeight", 200);
+  if (doc->ReadBool("Setup", "Adresar", true))
+    SetWide();
+  else
+    SetNarrow();
+  resize(width(), clientHeight);
+
+  InitAccounts();
+
+  if (doc->ReadBool("Setup", "LongSMS", true)) ui->cbDlha->setChecked(true);
+  if (doc->ReadBool("Setup", "SMSNumMemory", true))
+    ui->eCislo->setText(FromCp1250(doc->ReadString("Setup", "SMSNum", "")));
+  if (doc->ReadBool("Setup", "SMSTextMemory", true))
+    SetMemoText(ui->mSprava, UnescapeLineBreaks(doc->ReadString("Setup", "SMSText", "")));
+
+  const int prefix = doc->ReadInteger("Setup", "Operator", 0);
+  ui->cbPredvolba->setCurrentIndex(prefix >= 0 && prefix < ui->cbPredvolba->count() ? prefix : 0);
+  // Single-recipient mode.
+  ui->nCislo->setCurrentIndex(0);
+  ui->tbEx->setChecked(false);
+
+  LoadAll(*doc);
+  SaveProfile(ProfileName_, *doc);
+
+  ShowExtraWindow(!IsNarrow());
+  InitSettings();
+  if (settings_.Update) StartUpdateCheck();
+}
+
+// The accounts manager fills the account combo from the profile; until it is wired in, the
+// window starts without accounts.
+void TfrMain::InitAccounts() {
+  ui->cbList->clear();
+  AccountsChanged(false);
+}
+
+// The settings window loads the profile's settings and applies them; until it is wired in,
+// the defaults apply.
+void TfrMain::InitSettings() { ApplySettings(TSetupValues{}); }
+
+void TfrMain::AccountsChanged(bool anyAccount) {
+  ui->bStav->setEnabled(anyAccount);
+  ui->bOdoslat->setEnabled(anyAccount);
+  cbListChange();
+}
+
+void TfrMain::ApplySettings(const TSetupValues& values) {
+  settings_ = values;
+  TrayIcon->setVisible(values.Tray);
+  minToTray_ = values.Tray && values.MinToTray;
+  ApplyConnection(*net_, values);
+}
+
+void TfrMain::StartUpdateCheck() {}
+
+void TfrMain::cbListChange() {
+  const int index = ui->cbList->currentIndex();
+  if (index < 0) return;
+  const TPKonto account = ui->cbList->itemData(index).value<TPKonto>();
+  currentType_ = account.TypeID;
+  currentEngine_ = FindEngine(account.TypeID);
+  if (!currentEngine_) return;  // the accounts manager lists only accounts with an engine
+  const ISMSEngine& engine = *currentEngine_;
+  ui->lTypKonta->setText(QStringLiteral("[") + FromCp1250(engine.GetName()) + QStringLiteral("]"));
+
+  ui->cbFlash->setVisible(engine.CanFlash());
+  ui->cbFlash->setChecked(ui->cbFlash->isChecked() && engine.CanFlash());
+  const bool telekom = account.TypeID == 2;
+  ui->cbDorucenka->setVisible(telekom);
+  ui->cbArchived->setVisible(telekom);
+  ui->lEZK->setVisible(telekom);
+  ui->cbDlha->setVisible(engine.CanLongSMS());
+  ui->cbDlha->setChecked(ui->cbDlha->isChecked() && engine.CanLongSMS());
+  if (!ui->cbFlash->isEnabled()) ui->cbDlha->setEnabled(true);
+}
+
+void TfrMain::LiftWidthLimits() {
+  setMinimumWidth(0);
+  setMaximumWidth(QWIDGETSIZE_MAX);
+}
+
+void TfrMain::SetWide() {
+  LiftWidthLimits();
+  ui->pExt->show();
+  resize(wideWidth_, height());
+  setMinimumWidth(ComposerWidth() + kExtraMinWidth);
+}
+
+void TfrMain::SetNarrow() {
+  LiftWidthLimits();
+  ui->pExt->hide();
+  resize(ComposerWidth(), height());
+  setFixedWidth(ComposerWidth());
+}
+
+void TfrMain::ShowExtraWindow(bool shown) {
+  ui->tbExtra->setChecked(shown);
+  ui->tbExtra->setIcon(style()->standardIcon(shown ? QStyle::SP_ArrowLeft : QStyle::SP_ArrowRight));
+  ui->tbExtra->setToolTip(shown ? QStringLiteral("Skryť rozšírené okno")
+                                : QStringLiteral("Zobraziť rozšírené okno"));
+}
+
+void TfrMain::WideWindow(QObject* sender) {
+  LiftWidthLimits();
+  if (sender == ui->tbExtra) {
+    if (IsNarrow()) {
+      SetWide();
+    } else {
+      wideWidth_ = width();
+      SetNarrow();
+    }
+    ShowExtraWindow(!IsNarrow());
+    return;
+  }
+  const int page = sender == ui->lAdresar ? 0 : sender == ui->lHistoria ? 1 : 2;
+  ui->Notebook2->setCurrentIndex(page);
+  if (IsNarrow()) SetWide();
+  // A label on a wide window leaves its width alone; the limits go back as they were.
+  setMinimumWidth(ComposerWidth() + kExtraMinWidth);
+  ShowExtraWindow(true);
+  MarkHeaderLabel(page);
+  UpdateCount();
+}
+
+void TfrMain::MarkHeaderLabel(int page) {
+  TClickLabel* const labels[] = {ui->lAdresar, ui->lHistoria, ui->lSablony};
+  for (int i = 0; i < 3; ++i) {
+    QFont f = labels[i]->font();
+    f.setPointSize(i == page ? 9 : 7);
+    labels[i]->setFont(f);
+  }
+}
+
+QTreeWidget* TfrMain::ListOfPage(int page) const {
+  switch (page) {
+    case 1: return ui->lvHistory;
+    case 2: return ui->lvSablony;
+    default: return ui->lvAdresar;
+  }
+}
+
+void TfrMain::UpdateCount() {
+  ui->lCount->setText(QStringLiteral("[%1]").arg(
+      ListOfPage(ui->Notebook2->currentIndex())->topLevelItemCount()));
+}
+
+void TfrMain::LoadAll(const TMemStreamIniFile& doc) {
+  SetListEntries(ui->lvSablony, ReadListEntries(doc, "Sablony"));
+  SetListEntries(ui->lvHistory, ReadListEntries(doc, "History"));
+  SetListEntries(ui->lvAdresar, ReadListEntries(doc, "Kontakty"));
+  LookUpRecipientName();
+  UpdateCount();
+}
+
+void TfrMain::SaveAll(TMemStreamIniFile& doc) {
+  WriteListEntries(doc, "Sablony", ListEntries(ui->lvSablony));
+  WriteListEntries(doc, "History", ListEntries(ui->lvHistory));
+  WriteListEntries(doc, "Kontakty", ListEntries(ui->lvAdresar));
+  UpdateCount();
+}
+
+// The contact whose number, in its display form, is the single-recipient number.
+void TfrMain::LookUpRecipientName() {
+  const std::string digits = ToCp1250(ui->eCislo->text());
+  auto piece = [&](size_t from) { return from < digits.size() ? digits.substr(from, 3) : ""; };
+  const std::string shown =
+      ToCp1250(ui->cbPredvolba->currentText()) + " " + piece(0) + " " + piece(3);
+  ui->lAdresat->clear();
+  for (const ListEntry& contact : ListEntries(ui->lvAdresar)) {
+    if (!contact.SubItems.empty() && contact.SubItems[0] == shown) {
+      ui->lAdresat->setText(FromCp1250(contact.Caption));
+      break;
+    }
+  }
+}
+
+void TfrMain::SaveState(bool withLongSMS) {
+  const auto doc = LoadProfile(ProfileName_);
+  SaveAll(*doc);
+  doc->WriteBool("Setup", "Adresar", ui->tbExtra->isChecked());
+  if (ui->cbList->count() > 0)
+    doc->WriteString("Setup", "Konto", ToCp1250(ui->cbList->currentText()));
+  doc->WriteInteger("Setup", "Operator", ui->cbPredvolba->currentIndex());
+  if (!IsNarrow()) wideWidth_ = width();
+  doc->WriteInteger("Setup", "FormWidth", wideWidth_);
+  doc->WriteInteger("Setup", "FormHeight", height());
+  if (settings_.SMSNumMemory) doc->WriteString("Setup", "SMSNum", ToCp1250(ui->eCislo->text()));
+  if (settings_.SMSTextMemory)
+    doc->WriteString("Setup", "SMSText", EscapeLineBreaks(MemoText(ui->mSprava)));
+  if (withLongSMS) doc->WriteBool("Setup", "LongSMS", ui->cbDlha->isChecked());
+  SaveProfile(ProfileName_, *doc);
+}
+
+void TfrMain::closeEvent(QCloseEvent* event) {
+  bool close = true;
+  if (settings_.ConfirmExit &&
+      (settings_.ConfirmExitAlways || !ui->mSprava->toPlainText().isEmpty())) {
+    close = platform::dialogs().message(Utf8ToCp1250("Ukončenie programu"),
+                                        Utf8ToCp1250("Určite chcete ukončiť program"),
+                                        platform::MsgKind::Question,
+                                        platform::Buttons::YesNo) == platform::Answer::Yes;
+  }
+  SaveState(true);
+  if (close)
+    event->accept();
+  else
+    event->ignore();
+}
+
+void TfrMain::tbSwitchClick() {
+  SaveState(false);
+  TfrProfile dialog(this);
+  if (!runProfileDialog_(dialog)) return;
+  ProfileName_ = dialog.SelectedProfile();
+  MainAppStart();
+}
+
+// The accounts manager is shown here once it is wired in.
+void TfrMain::bUpravitClick() {}
+
+// The settings window is shown here once it is wired in.
+void TfrMain::tbSetupClick() {}
+
+void TfrMain::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  // Hide the taskbar entry only while the tray icon can bring the window back.
+  if (event->type() == QEvent::WindowStateChange && isMinimized() && minToTray_ &&
+      TrayIcon->isVisible() && QSystemTrayIcon::isSystemTrayAvailable())
+    QTimer::singleShot(0, this, &QWidget::hide);
+}
+
+void TfrMain::TrayIconClick() {
+  if (isVisible() && !isMinimized()) {
+    showMinimized();
+  } else {
+    BringToFront();
+  }
+}
+
+void TfrMain::BringToFront() {
+  if (isMinimized() || !isVisible()) showNormal();
+  raise();
+  activateWindow();
 }

@@ -1,0 +1,26 @@
+#include "mainwindow/AppStart.h"
+
+#include "core/IsmsGate.h"
+#include "mainwindow/Main.h"
+#include "store/Profile.h"
+
+bool LoggingRequested(const QStringList& arguments) {
+  return arguments.size() > 1 && arguments.at(1) == QStringLiteral("-log");
+}
+
+std::unique_ptr<TfrMain> StartPoslik(const QStringList& arguments,
+                                     const ProfileDialogRunner& runProfileDialog) {
+  std::string profile = FindAutoProfile();
+  if (profile.empty()) {
+    TfrProfile dialog;
+    if (!runProfileDialog(dialog)) return nullptr;
+    profile = dialog.SelectedProfile();
+  }
+  BuildEngineRegistry();
+  auto frMain = std::make_unique<TfrMain>(LoggingRequested(arguments));
+  frMain->SetProfileName(profile);
+  frMain->SetProfileDialogRunner(runProfileDialog);
+  frMain->MainAppStart();
+  frMain->show();
+  return frMain;
+}

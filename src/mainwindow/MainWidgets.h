@@ -1,0 +1,67 @@
+#pragma once
+// Small widgets of the main window: the tinted frame panels, clickable labels and the
+// account combo's painter.
+
+#include <QFrame>
+#include <QIcon>
+#include <QLabel>
+#include <QStyledItemDelegate>
+#include <functional>
+
+// A decorative frame that takes its colours from the palette on every paint: tag 1 is a
+// light tint of the highlight colour, any other tag a shade of the button face.
+class TShapePanel : public QFrame {
+  Q_OBJECT
+  Q_PROPERTY(int tag READ tag WRITE setTag)
+ public:
+  explicit TShapePanel(QWidget* parent = nullptr);
+  int tag() const { return tag_; }
+  void setTag(int tag);
+
+  // The colours a panel with this tag paints with, for the given palette.
+  static QColor FillColor(const QPalette& palette, int tag);
+  static QColor BorderColor(const QPalette& palette, int tag);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  int tag_ = 0;
+};
+
+// A label that reports a click of the left mouse button.
+class TClickLabel : public QLabel {
+  Q_OBJECT
+ public:
+  explicit TClickLabel(QWidget* parent = nullptr);
+
+ Q_SIGNALS:
+  void clicked();
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+ private:
+  bool pressed_ = false;
+};
+
+// Paints the entries of the account combo: each on its account type's background colour,
+// unless it is selected or has the focus, with its text 2 pixels from the left edge.
+class TAccountItemDelegate : public QStyledItemDelegate {
+  Q_OBJECT
+ public:
+  using BackColorOf = std::function<QColor(const QModelIndex&)>;
+  explicit TAccountItemDelegate(BackColorOf backColor, QObject* parent = nullptr);
+  void paint(QPainter* painter, const QStyleOptionViewItem& option,
+             const QModelIndex& index) const override;
+
+ private:
+  BackColorOf backColor_;
+};
+
+// The program's icon (window and tray): a speech bubble, drawn at several sizes.
+QIcon AppIcon();
+
+// A Windows colour value (0x00BBGGRR) as a Qt colour.
+QColor FromWinColor(unsigned long value);

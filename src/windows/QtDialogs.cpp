@@ -1,0 +1,137 @@
+#include "windows/QtDialogs.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QFontDatabase>
+#include <QInputDialog>
+#include <QUrl>
+
+#include "core/CodePage.h"
+
+using platform::Answer;
+using platform::Buttons;
+using platform::MsgKind;
+
+namespace {
+
+// Texts of the program use CR LF; Qt's widgets break lines at LF.
+QString DisplayText(const std::string& text) {
+  QString s = FromCp1250(text);
+  s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  return s;
+}
+
+QMessageBox::Icon IconFor(MsgKind kind) {
+  switch (kind) {
+    case MsgKind::Plain: return QMessageBox::NoIcon;
+    case MsgKind::Information: return QMessageBox::Information;
+    case MsgKind::Warning: return QMessageBox::Warning;
+    case MsgKind::Error: return QMessageBox::Critical;
+    case MsgKind::Question: return QMessageBox::Question;
+  }
+  return QMessageBox::NoIcon;
+}
+
+QWidget* DialogParent() { return QApplication::activeWindow(); }
+
+}  // namespace
+
+std::unique_ptr<QMessageBox> BuildMessageBox(const std::string& heading, const std::string& text,
+                                             MsgKind kind, Buttons buttons, QWidget* parent) {
+  auto box = std::make_unique<QMessageBox>(parent);
+  // A plain message box carries the program's title, as the desktop's own message box does.
+  box->setWindowTitle(heading.empty() ? QApplication::applicationName() : FromCp1250(heading));
+  box->setText(DisplayText(text));
+  box->setIcon(IconFor(kind));
+  switch (buttons) {
+    case Buttons::Ok:
+      box->setStandardButtons(QMessageBox::Ok);
+      box->setDefaultButton(QMessageBox::Ok);
+      break;
+    case Buttons::OkCancel:
+      box->setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+      box->setDefaultButton(QMessageBox::Ok);
+      break;
+    case Buttons::YesNo:
+      box->setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+      box->setDefaultButton(QMessageBox::No);
+      break;
+    case Buttons::YesNoCancel:
+      box->setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+      box->setDefaultButton(QMessageBox::Cancel);
+      break;
+  }
+  return box;
+}
+
+Answer AnswerFor(QMessageBox::StandardButton pressed, Buttons buttons) {
+  switch (pressed) {
+    case QMessageBox::Ok: return Answer::Ok;
+    case QMessageBox::Yes: return Answer::Yes;
+    case QMessageBox::No: return Answer::No;
+    case QMessageBox::Cancel: return Answer::Cancel;
+    default: break;
+  }
+  // Closed by Escape or the title bar: the answer that changes nothing.
+  switch (buttons) {
+    case Buttons::Ok: return Answer::Ok;
+    case Buttons::YesNo: return Answer::No;
+    default: return Answer::Cancel;
+  }
+}
+
+Answer QtDialogs::message(const std::string& heading, const std::string& text, MsgKind kind,
+                          Buttons buttons) {
+  auto box = BuildMessageBox(heading, text, kind, buttons, DialogParent());
+  box->exec();
+  return AnswerFor(box->standardButton(box->clickedButton()), buttons);
+}
+
+bool QtDialogs::inputBox(const std::string& caption, const std::string& prompt,
+                         std::string& value) {
+  bool ok = false;
+  const QString typed = QInputDialog::getText(DialogParent(), FromCp1250(caption),
+                                              DisplayText(prompt), QLineEdit::Normal,
+                                              FromCp1250(value), &ok);
+  if (ok) value = ToCp1250(typed);
+  return ok;
+}
+
+bool QtDialogs::openFileName(const std::string& caption, const QString& filter, QString& path) {
+  const QString chosen = QFileDialog::getOpenFileName(DialogParent(), FromCp1250(caption), path,
+                                                      filter);
+  if (chosen.isEmpty()) return false;
+  path = chosen;
+  return true;
+}
+
+bool QtDialogs::saveFileName(const std::string& caption, const QString& filter, QString& path) {
+  const QString chosen = QFileDialog::getSaveFileName(DialogParent(), FromCp1250(caption), path,
+                                                      filter);
+  if (chosen.isEmpty()) return false;
+  path = chosen;
+  return true;
+}
+
+bool QtDialogs::openUrl(const std::string& url) {
+  if (!platform::IsWebAddress(url)) return false;
+  // Check what Qt parsed as well: only a well-formed web address reaches the desktop.
+  const QUrl parsed(FromCp1250(url), QUrl::StrictMode);
+  const QString scheme = parsed.scheme().toLower();
+  if (!parsed.isValid() || parsed.host().isEmpty() ||
+      (scheme != QStringLiteral("http") && scheme != QStringLiteral("https")))
+    return false;
+  return QDesktopServices::openUrl(parsed);
+}
+
+std::vector<std::string> QtFacts::installedFonts() {
+  std::vector<std::string> fonts;
+  for (const QString& family : QFontDatabase::families()) fonts.push_back(ToCp1250(family));
+  return fonts;
+}
+
+void InstallQtPlatform() {
+  platform::setDialogs(std::make_shared<QtDialogs>());
+  platform::setFacts(std::make_shared<QtFacts>());
+}
