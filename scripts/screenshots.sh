@@ -4,10 +4,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
-[ -x "$build/tests/test_Main" ] || ./scripts/build.sh "$build"
-cmake --build "$build" --target test_Main
+[ -x "$build/tests/gui_test_Main" ] || ./scripts/build.sh "$build"
+cmake --build "$build" --target gui_test_Main
 out="$(cd "$build" && pwd)/screenshots"
 mkdir -p "$out"
 POSLIK_SCREENSHOT_DIR="$out" QT_QPA_PLATFORM=offscreen \
-  "$build/tests/test_Main" --gtest_filter='Screenshots.*'
+  "$build/tests/gui_test_Main" --gtest_filter='Screenshots.*'
 ls -1 "$out"/*.png
