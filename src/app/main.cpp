@@ -2,6 +2,8 @@
 // and the message loop.
 #include <QApplication>
 
+#include "core/Config.h"
+#include "core/EngineThread.h"
 #include "mainwindow/AppStart.h"
 #include "mainwindow/Main.h"
 #include "mainwindow/SingleInstance.h"
@@ -20,5 +22,9 @@ int main(int argc, char** argv) {
   if (!frMain) return 0;
   QObject::connect(&instance, &TSingleInstance::AnotherStarted, frMain.get(),
                    [&frMain] { frMain->BringToFront(); });
-  return QApplication::exec();
+  const int result = QApplication::exec();
+  // A logout still running uses the window's HTTP engine: let it end, bounded by the time-outs.
+  WaitForWorkers(Config::instance().intValue("ConnectTimeout") +
+                 Config::instance().intValue("ReadTimeout"));
+  return result;
 }

@@ -20,6 +20,9 @@
 #include "store/Accounts.h"
 #include "store/Profile.h"
 #include "ui_Main.h"
+#include "windows/About.h"
+#include "windows/SMSAccounts.h"
+#include "windows/Setup.h"
 
 const char* const kMainCaption = "Poslik 1.6.14 (Portable)";
 
@@ -57,6 +60,8 @@ TfrMain::~TfrMain() = default;
 void TfrMain::FormCreate(bool logging) {
   mutex_ = CreateInstanceLock();
   net_ = std::make_unique<TNetEngine>(DataDir(), logging);
+  frKonta_ = std::make_unique<TfrKonta>(*this, this);
+  frSetup_ = std::make_unique<TfrSetup>(*this, this);
 
   SetupToolbar();
   const QIcon icon = AppIcon();
@@ -91,6 +96,7 @@ void TfrMain::FormCreate(bool logging) {
   connect(ui->tbSwitch, &QToolButton::clicked, this, &TfrMain::tbSwitchClick);
   connect(ui->tbSetup, &QToolButton::clicked, this, &TfrMain::tbSetupClick);
   connect(ui->bUpravit, &QPushButton::clicked, this, &TfrMain::bUpravitClick);
+  connect(ui->tbAbout, &QToolButton::clicked, this, &TfrMain::sbAboutClick);
   connect(ui->tbExtra, &QToolButton::clicked, this, [this] { WideWindow(ui->tbExtra); });
   for (TClickLabel* label : {ui->lAdresar, ui->lHistoria, ui->lSablony})
     connect(label, &TClickLabel::clicked, this, [this, label] { WideWindow(label); });
@@ -165,7 +171,7 @@ void TfrMain::MainAppStart() {
     SetNarrow();
   resize(width(), clientHeight);
 
-  InitAccounts();
+  frKonta_->Init();
 
   if (doc->ReadBool("Setup", "LongSMS", true)) ui->cbDlha->setChecked(true);
   if (doc->ReadBool("Setup", "SMSNumMemory", true))
@@ -183,20 +189,9 @@ void TfrMain::MainAppStart() {
   SaveProfile(ProfileName_, *doc);
 
   ShowExtraWindow(!IsNarrow());
-  InitSettings();
+  frSetup_->Init();
   if (settings_.Update) StartUpdateCheck();
 }
-
-// The accounts manager fills the account combo from the profile; until it is wired in, the
-// window starts without accounts.
-void TfrMain::InitAccounts() {
-  ui->cbList->clear();
-  AccountsChanged(false);
-}
-
-// The settings window loads the profile's settings and applies them; until it is wired in,
-// the defaults apply.
-void TfrMain::InitSettings() { ApplySettings(TSetupValues{}); }
 
 void TfrMain::AccountsChanged(bool anyAccount) {
   ui->bStav->setEnabled(anyAccount);
@@ -375,11 +370,14 @@ void TfrMain::tbSwitchClick() {
   MainAppStart();
 }
 
-// The accounts manager is shown here once it is wired in.
-void TfrMain::bUpravitClick() {}
+void TfrMain::bUpravitClick() { runModal_(*frKonta_); }
 
-// The settings window is shown here once it is wired in.
-void TfrMain::tbSetupClick() {}
+void TfrMain::tbSetupClick() { runModal_(*frSetup_); }
+
+void TfrMain::sbAboutClick() {
+  TfrAbout frAbout(this);
+  runModal_(frAbout);
+}
 
 void TfrMain::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);

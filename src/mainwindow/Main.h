@@ -4,7 +4,9 @@
 // page with the log pane. This unit holds its life cycle: creation, the start with a profile,
 // the narrow and wide forms, the tray icon, switching the profile and closing.
 
+#include <QDialog>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -14,6 +16,8 @@
 
 class ISMSEngine;
 class QLockFile;
+class TfrKonta;
+class TfrSetup;
 class QSystemTrayIcon;
 class QTreeWidget;
 class TMemStreamIniFile;
@@ -43,6 +47,10 @@ class TfrMain : public QWidget, public IMainHost {
   void SetProfileName(const std::string& name) { ProfileName_ = name; }
   // How tbSwitchClick shows the profile dialog (modally unless a test drives it).
   void SetProfileDialogRunner(ProfileDialogRunner runner) { runProfileDialog_ = std::move(runner); }
+  // How the accounts manager, the settings and the about window are shown (modally unless a
+  // test drives them).
+  using ModalRunner = std::function<int(QDialog&)>;
+  void SetModalRunner(ModalRunner runner) { runModal_ = std::move(runner); }
 
   // Opens the profile ProfileName(): window state, accounts, remembered texts, lists and
   // settings. Also run after a profile switch.
@@ -71,6 +79,7 @@ class TfrMain : public QWidget, public IMainHost {
   void tbSwitchClick();
   void bUpravitClick();
   void tbSetupClick();
+  void sbAboutClick();
   void cbListChange();
 
   // The three lists and the profile.
@@ -102,13 +111,13 @@ class TfrMain : public QWidget, public IMainHost {
   void LookUpRecipientName();
   // Saves the lists and the window state into the profile; closing also saves "LongSMS".
   void SaveState(bool withLongSMS);
-  // Where the accounts manager and the settings window come in.
-  void InitAccounts();
-  void InitSettings();
 
   std::unique_ptr<Ui::TfrMain> ui;
   std::unique_ptr<QLockFile> mutex_;
   std::unique_ptr<TNetEngine> net_;
+  // The accounts manager and the settings window live as long as the main window.
+  std::unique_ptr<TfrKonta> frKonta_;
+  std::unique_ptr<TfrSetup> frSetup_;
   QSystemTrayIcon* TrayIcon = nullptr;
   std::string ProfileName_;
   int wideWidth_ = 665;
@@ -117,4 +126,5 @@ class TfrMain : public QWidget, public IMainHost {
   int currentType_ = 0;
   std::shared_ptr<ISMSEngine> currentEngine_;
   ProfileDialogRunner runProfileDialog_ = ExecProfileDialog;
+  ModalRunner runModal_ = [](QDialog& dialog) { return dialog.exec(); };
 };

@@ -260,6 +260,11 @@ TEST_F(MainWindow, EveryControlIsThereWithItsTextsAndHints) {
   EXPECT_EQ(frMain->Sort[0].SortColumn, -1);
 
   frMain->SetProfileDialogRunner([](TfrProfile&) { return false; });  // Ctrl+Tab asks
+  std::vector<std::string> shown;
+  frMain->SetModalRunner([&shown](QDialog& dialog) {
+    shown.push_back(dialog.metaObject()->className());
+    return int(QDialog::Rejected);
+  });
   const std::pair<QKeySequence, const char*> keys[] = {
       {QKeySequence(Qt::CTRL | Qt::Key_Tab), "tbSwitch"},
       {QKeySequence(Qt::CTRL | Qt::Key_N), "tbSetup"},
@@ -277,6 +282,9 @@ TEST_F(MainWindow, EveryControlIsThereWithItsTextsAndHints) {
     QObject::disconnect(c);
     EXPECT_EQ(clicks, 1) << button;
   }
+  EXPECT_EQ(shown, (std::vector<std::string>{"TfrSetup", "TfrAbout"}));
+  Get<QAbstractButton>(*frMain, "bUpravit")->click();
+  EXPECT_EQ(shown.back(), "TfrKonta");
 }
 
 TEST_F(MainWindow, ANarrowFormWidthOpensAtTheMinimumWideWidth) {
