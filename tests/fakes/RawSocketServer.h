@@ -1,0 +1,49 @@
+#pragma once
+// Misbehaving peers on 127.0.0.1 for the failure paths of the HTTP engine: a server that
+// accepts and never answers, one that closes at once, one that resets the connection and
+// one that answers with fixed bytes (a broken reply) and closes.
+
+#include <atomic>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace fakes {
+
+class RawSocketServer {
+ public:
+  enum class Mode {
+    Silent,              // accepts, reads, never writes; holds the connection open
+    CloseAtOnce,         // closes each connection as soon as it is accepted
+    ResetAfterRequest,   // reads the request head, then resets the connection (RST)
+    ReplyThenClose,      // reads the request head, writes the given bytes, closes
+  };
+
+  explicit RawSocketServer(Mode mode, std::string reply = {});
+  ~RawSocketServer();
+  RawSocketServer(const RawSocketServer&) = delete;
+  RawSocketServer& operator=(const RawSocketServer&) = delete;
+
+  int port() const { return port_; }
+  std::string baseUrl() const;  // "http://127.0.0.1:PORT"
+  int connectionCount() const { return connections_; }
+
+ private:
+  void Serve();
+  void Handle(int fd);
+
+  Mode mode_;
+  std::string reply_;
+  int listener_ = -1;
+  int wake_[2] = {-1, -1};  // a pipe that ends the serving thread
+  int port_ = 0;
+  std::atomic<int> connections_{0};
+  std::vector<int> held_;  // connections a silent server keeps open
+  std::thread thread_;
+};
+
+// A loopback port on which nothing listens (a connection to it is refused).
+int UnusedLoopbackPort();
+
+}  // namespace fakes
