@@ -437,6 +437,20 @@ TEST_F(NetEngineTest, ServerThatNeverAnswersTimesOut) {
   EXPECT_LT(took, 3000) << "the read time-out is honoured in milliseconds";
 }
 
+TEST_F(NetEngineTest, HostThatDoesNotAnswerFailsAfterTheConnectTimeOut) {
+  fakes::ScopedConfig shortConnect("ConnectTimeout", "300");
+  fakes::BlackHolePort nowhere;
+  QElapsedTimer clock;
+  clock.start();
+  const Outcome o = Get(nowhere.baseUrl() + "/");
+  const qint64 took = clock.elapsed();
+  EXPECT_FALSE(o.ok);
+  EXPECT_EQ(o.error, "Connect timed out.");
+  EXPECT_EQ(o.code, 10060);
+  EXPECT_GE(took, 250) << "libcurl counts the time-out in its own milliseconds";
+  EXPECT_LT(took, 3000);
+}
+
 TEST_F(NetEngineTest, PeersThatHangUpGiveTheirTexts) {
   struct Case {
     const char* what;

@@ -87,6 +87,10 @@ void RawSocketServer::Handle(int fd) {
       held_.push_back(fd);
       return;
     case Mode::CloseAtOnce:
+      // The end of the stream goes out at once; what the client still sends is read, so
+      // that closing does not turn into a reset.
+      shutdown(fd, SHUT_WR);
+      ReadRequestHead(fd);
       break;
     case Mode::ResetAfterRequest: {
       ReadRequestHead(fd);
@@ -101,6 +105,28 @@ void RawSocketServer::Handle(int fd) {
   }
   close(fd);
 }
+
+BlackHolePort::BlackHolePort() {
+  listener_ = BoundLoopbackSocket(&port_);
+  filler_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  addr.sin_port = htons(uint16_t(port_));
+  // With a backlog of 0 the queue holds one connection; later handshakes are dropped.
+  if (listen(listener_, 0) != 0 || filler_ < 0 ||
+      connect(filler_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+    std::perror("black hole port");
+    std::abort();
+  }
+}
+
+BlackHolePort::~BlackHolePort() {
+  close(filler_);
+  close(listener_);
+}
+
+std::string BlackHolePort::baseUrl() const { return "http://127.0.0.1:" + std::to_string(port_); }
 
 int UnusedLoopbackPort() {
   int port = 0;

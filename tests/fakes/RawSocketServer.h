@@ -15,7 +15,7 @@ class RawSocketServer {
  public:
   enum class Mode {
     Silent,              // accepts, reads, never writes; holds the connection open
-    CloseAtOnce,         // closes each connection as soon as it is accepted
+    CloseAtOnce,         // ends each connection as soon as it is accepted (no reply, no reset)
     ResetAfterRequest,   // reads the request head, then resets the connection (RST)
     ReplyThenClose,      // reads the request head, writes the given bytes, closes
   };
@@ -41,6 +41,24 @@ class RawSocketServer {
   std::atomic<int> connections_{0};
   std::vector<int> held_;  // connections a silent server keeps open
   std::thread thread_;
+};
+
+// A loopback port whose connections never complete, as with a host that does not answer:
+// it listens but never accepts, and its one-place queue is already taken.
+class BlackHolePort {
+ public:
+  BlackHolePort();
+  ~BlackHolePort();
+  BlackHolePort(const BlackHolePort&) = delete;
+  BlackHolePort& operator=(const BlackHolePort&) = delete;
+
+  int port() const { return port_; }
+  std::string baseUrl() const;  // "http://127.0.0.1:PORT"
+
+ private:
+  int listener_ = -1;
+  int filler_ = -1;
+  int port_ = 0;
 };
 
 // A loopback port on which nothing listens (a connection to it is refused).
