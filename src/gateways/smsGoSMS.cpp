@@ -128,7 +128,7 @@ std::string TEngineThread::Auth() const {
   return AuthDigest(Cfg("GoSMSDigestPrefix") + LoginToken + Password + Cfg("GoSMSDigestSuffix"));
 }
 
-// The tests are case-sensitive and run in this order.
+// The markers are matched case-sensitively, in this order.
 void TEngineThread::ReadCreditReply(const std::string& reply) {
   if (Contains(reply, "ERR_AUTH")) {
     Credit = CREDIT_AUTH_FAILED;
@@ -140,7 +140,8 @@ void TEngineThread::ReadCreditReply(const std::string& reply) {
   }
 }
 
-// A reply with an error marker is an error even when it also says "OK".
+// The markers are matched case-sensitively, in this order: a reply with an error marker is
+// an error even when it also says "OK".
 void TEngineThread::ReadSendReply(const std::string& reply) {
   SendStatus = ssFailed;
   if (Contains(reply, "ERR")) {
