@@ -140,6 +140,7 @@ TEST_F(GoSMSTest, StatusCheckAsksForATokenThenTheCreditAndReadsIt) {
 
   const std::vector<RecordedRequest> sent = api_.requests();
   ASSERT_EQ(sent.size(), 2u) << "a token request and a credit request, no logout";
+  EXPECT_EQ(api_.calls(), (std::vector<Call>{Call::Token, Call::Credit}));
   const RecordedRequest& token = sent[0];
   EXPECT_EQ(token.method, "POST");
   EXPECT_EQ(token.target, "/sms/sendsms/?login=jan");
@@ -338,7 +339,7 @@ TEST_F(GoSMSTest, SendTakesATokenThenSendsAndReportsFromTheTimer) {
 
   const std::vector<RecordedRequest> sent = api_.requests();
   ASSERT_EQ(sent.size(), 2u) << "a token request and a send request, no logout";
-  EXPECT_EQ(FakeGoSMS::CallOf(sent[0]), Call::Token);
+  EXPECT_EQ(api_.calls(), (std::vector<Call>{Call::Token, Call::Send}));
   EXPECT_EQ(sent[1].method, "GET");
   EXPECT_EQ(sent[1].target, "/sms/sendsms/?login=jan&auth=" + FakeGoSMS::Digest("tok", "heslo") +
                                 "&command=send&number=00421901111111%2C%2B421902222222"
