@@ -1,9 +1,59 @@
 #include "gateways/smsGoSMS.h"
 
+#include <openssl/evp.h>
+
+#include <string_view>
+
 #include "core/CodePage.h"
 #include "core/Config.h"
+#include "core/Funkcie.h"
+#include "core/NetEngine.h"
 
 namespace smsGoSMS {
+namespace {
+
+const char kRequestName[] = "GoSMS";
+
+std::string Api() { return Cfg("GoSMSBaseURL") + "/sms/sendsms/"; }
+
+bool Contains(std::string_view text, std::string_view marker) {
+  return text.find(marker) != std::string_view::npos;
+}
+
+// The number on the line that begins after key, with "." as the decimal point; -1 when the
+// line is missing or holds no such number.
+long double FigureAfter(std::string_view key, const std::string& reply) {
+  long double value = CREDIT_UNKNOWN;
+  ParseDecimal(ExtractBetween(key, "\n", reply, true), value);
+  return value;
+}
+
+// The numbers joined by ","; the first "+" becomes "00", later ones stay.
+std::string NumberList(const std::vector<std::string>& numbers) {
+  std::string joined;
+  for (size_t i = 0; i < numbers.size(); ++i) {
+    if (i > 0) joined += ',';
+    joined += numbers[i];
+  }
+  if (const size_t plus = joined.find('+'); plus != std::string::npos)
+    joined.replace(plus, 1, "00");
+  return joined;
+}
+
+}  // namespace
+
+std::string AuthDigest(std::string_view bytes) {
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int size = 0;
+  if (EVP_Digest(bytes.data(), bytes.size(), digest, &size, EVP_md5(), nullptr) != 1) return {};
+  static const char kHex[] = "0123456789abcdef";
+  std::string hex;
+  for (unsigned int i = 0; i < size; ++i) {
+    hex += kHex[digest[i] >> 4];
+    hex += kHex[digest[i] & 0x0F];
+  }
+  return hex;
+}
 
 TEngineThread::TEngineThread(TGoSMSEngine& engine, unsigned long startDelayMs)
     : TBaseEngineThread(engine, startDelayMs),
@@ -13,6 +63,7 @@ TEngineThread::TEngineThread(TGoSMSEngine& engine, unsigned long startDelayMs)
       LoginToken(engine.LoginToken) {}
 
 void TEngineThread::Execute() {
+  if (!Net) return;  // an engine without the HTTP engine reports the request as not completed
   switch (State) {
     case esLogin: DoLogin(); break;
     case esSend: DoSend(); break;
@@ -28,13 +79,87 @@ void TEngineThread::Deliver() {
   }
 }
 
-// The token and credit requests come with the GoSMS.sk conversation; until then a login
-// reports the initial findings (request not completed).
-void TEngineThread::DoLogin() {}
+// Status check: the token request, then the credit request, whose outcome is reported.
+// Before a send: the token request alone; the password is checked only by the send.
+void TEngineThread::DoLogin() {
+  const std::string login = QueryParamEncode(LoginName);
+  std::string token;
+  TNetAction* tokenRequest = Net->NewPost(kRequestName, Api() + "?login=" + login);
+  tokenRequest->Referer = Api();
+  if (!Ask(tokenRequest, {}, token)) return;
+  LoginToken = token;
+  if (ForSending) {
+    LoggedIn = true;
+    return;
+  }
+  const std::string auth = Auth();
+  std::string reply;
+  if (Ask(Net->NewGet(kRequestName, Api() + "?login=" + login + "&auth=" +
+                                        QueryParamEncode(auth) + "&command=credit"),
+          auth, reply))
+    ReadCreditReply(reply);
+}
 
-// The send request comes with the GoSMS.sk conversation; until then a send reports the
-// initial findings (request not completed, status ssFailed).
-void TEngineThread::DoSend() {}
+void TEngineThread::DoSend() {
+  const std::string auth = Auth();
+  std::string reply;
+  if (Ask(Net->NewGet(kRequestName, Api() + "?login=" + URLEncode(LoginName) +
+                                        "&auth=" + URLEncode(auth) + "&command=send&number=" +
+                                        URLEncode(NumberList(Recipients)) +
+                                        "&message=" + URLEncode(Text)),
+          auth, reply))
+    ReadSendReply(reply);
+}
+
+// Performs and releases the request, whose outcome becomes the reported one. The request
+// log masks the password and the digest.
+bool TEngineThread::Ask(TNetAction* request, const std::string& auth, std::string& reply) {
+  request->AddSecret(Password);
+  request->AddSecret(auth);
+  Net->Perform(request, reply);
+  HttpOK = request->Success;
+  ErrorCode = request->ErrorCode;
+  ErrorText = request->ErrorText;
+  Net->ReleaseRequest(request);
+  return HttpOK;
+}
+
+std::string TEngineThread::Auth() const {
+  return AuthDigest(Cfg("GoSMSDigestPrefix") + LoginToken + Password + Cfg("GoSMSDigestSuffix"));
+}
+
+// The markers are matched case-sensitively, in this order.
+void TEngineThread::ReadCreditReply(const std::string& reply) {
+  if (Contains(reply, "ERR_AUTH")) {
+    Credit = CREDIT_AUTH_FAILED;
+  } else if (Contains(reply, "ERR")) {
+    Credit = CREDIT_SERVICE_ERROR;
+  } else {
+    LoggedIn = true;
+    Credit = FigureAfter("CREDIT=", reply);
+  }
+}
+
+// The markers are matched case-sensitively, in this order: a reply with an error marker is
+// an error even when it also says "OK".
+void TEngineThread::ReadSendReply(const std::string& reply) {
+  SendStatus = ssFailed;
+  if (Contains(reply, "ERR")) {
+    if (Contains(reply, "ERR_WRONG_NUMBER"))
+      SendStatus = ssBadNumber;
+    else if (Contains(reply, "ERR_CREDIT"))
+      SendStatus = ssNoCredit;
+    else if (Contains(reply, "ERR_AUTH"))
+      Credit = CREDIT_AUTH_FAILED;
+    else
+      Credit = CREDIT_SERVICE_ERROR;
+  } else if (Contains(reply, "OK")) {
+    SendStatus = ssSent;
+    LoggedIn = true;
+    Credit = FigureAfter("CREDIT_AFTER=", reply);
+    Price = FigureAfter("PRICE=", reply);
+  }
+}
 
 }  // namespace smsGoSMS
 

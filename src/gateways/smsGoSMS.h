@@ -5,13 +5,18 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/EngineThread.h"
 
 class TGoSMSEngine;
+struct TNetAction;
 
 namespace smsGoSMS {
+
+// MD5 of bytes as 32 lower-case hexadecimal digits; "" when no digest can be made.
+std::string AuthDigest(std::string_view bytes);
 
 // The worker of one GoSMS.sk login or send.
 class TEngineThread final : public TBaseEngineThread {
@@ -34,6 +39,11 @@ class TEngineThread final : public TBaseEngineThread {
   void Deliver() override;
   void DoLogin();
   void DoSend();
+  bool Ask(TNetAction* request, const std::string& auth, std::string& reply);
+  // The digest of the API's prefix, the login token, the password and the API's suffix.
+  std::string Auth() const;
+  void ReadCreditReply(const std::string& reply);
+  void ReadSendReply(const std::string& reply);
 };
 
 }  // namespace smsGoSMS

@@ -1,0 +1,496 @@
+// The GoSMS.sk gateway, driven through the real HTTP engine against the fake API on 127.0.0.1.
+
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <clocale>
+#include <optional>
+#include <utility>
+
+#include "core/CodePage.h"
+#include "core/EngineThread.h"
+#include "core/NetEngine.h"
+#include "fakes/FakeGoSMS.h"
+#include "fakes/RawSocketServer.h"
+#include "gateways/smsGoSMS.h"
+#include "support/TestSupport.h"
+
+using fakes::FakeGoSMS;
+using fakes::RecordedRequest;
+using fakes::Reply;
+using Call = fakes::FakeGoSMS::Call;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+// The bytes of a literal that holds NULs.
+template <size_t N>
+std::string Bytes(const char (&text)[N]) {
+  return std::string(text, N - 1);
+}
+
+// What a login handler received.
+struct LoginOutcome {
+  int calls = 0;
+  bool success = false;
+  int code = -1;
+  std::string error;
+  bool loggedIn = false;
+  long double credit = 0;
+};
+
+// What a send handler received, and what held when Send returned.
+struct SendOutcome {
+  int calls = 0;
+  bool success = false;
+  int code = -1;
+  std::string error;
+  std::uint8_t status = 255;
+  long double credit = 0;
+  long double price = 0;
+  bool sendReturned = false;
+  bool handlerRanBeforeSendReturned = false;
+  bool timerActiveWhenSendReturned = false;
+  Clock::time_point returnedAt;
+  Clock::time_point handledAt;
+};
+
+class GoSMSTest : public ::testing::Test {
+ protected:
+  ~GoSMSTest() override { EXPECT_TRUE(WaitForWorkers(10000)); }
+
+  // A status check to its handler.
+  LoginOutcome StatusCheck(const std::string& login, const std::string& password,
+                           TNetEngine* net = nullptr) {
+    TGoSMSEngine engine(net ? net : &net_);
+    LoginOutcome r;
+    engine.OnLoginResult = [&](TGoSMSEngine* sender, bool success, int code, std::string error,
+                               bool loggedIn, long double credit) {
+      EXPECT_EQ(sender, &engine);
+      ++r.calls;
+      r = {r.calls, success, code, std::move(error), loggedIn, credit};
+    };
+    engine.Login(login, password, false);
+    EXPECT_TRUE(WaitFor([&] { return r.calls > 0; }, 10000)) << "no login result";
+    return r;
+  }
+
+  // A login that prepares a send and, from its handler as the send button does, the send.
+  // No send follows a failed login.
+  std::pair<LoginOutcome, SendOutcome> LoginAndSend(const std::string& login,
+                                                    const std::string& password,
+                                                    const std::string& text,
+                                                    const std::vector<std::string>& numbers,
+                                                    TNetEngine* net = nullptr) {
+    TGoSMSEngine engine(net ? net : &net_);
+    LoginOutcome l;
+    SendOutcome s;
+    engine.OnSendResult = [&](TGoSMSEngine* sender, bool success, int code, std::string error,
+                              std::uint8_t status, long double credit, long double price) {
+      EXPECT_EQ(sender, &engine);
+      s.handlerRanBeforeSendReturned = !s.sendReturned;
+      s.handledAt = Clock::now();
+      ++s.calls;
+      s.success = success;
+      s.code = code;
+      s.error = std::move(error);
+      s.status = status;
+      s.credit = credit;
+      s.price = price;
+    };
+    engine.OnLoginResult = [&](TGoSMSEngine*, bool success, int code, std::string error,
+                               bool loggedIn, long double credit) {
+      ++l.calls;
+      l = {l.calls, success, code, std::move(error), loggedIn, credit};
+      if (!success) return;
+      engine.Send(text, numbers);
+      s.sendReturned = true;
+      s.returnedAt = Clock::now();
+      s.timerActiveWhenSendReturned = engine.ResultTimer() && engine.ResultTimer()->isActive();
+    };
+    engine.Login(login, password, true);
+    EXPECT_TRUE(WaitFor([&] { return l.calls > 0; }, 10000)) << "no login result";
+    if (l.success) {
+      EXPECT_TRUE(WaitFor([&] { return s.calls > 0; }, 10000)) << "no send result";
+    }
+    return {l, s};
+  }
+
+  ScopedDataDir data_;
+  FakeGoSMS api_;
+  TNetEngine net_{data_.path(), false};
+};
+
+// ---- Status check ----------------------------------------------------------------------
+
+TEST_F(GoSMSTest, StatusCheckAsksForATokenThenTheCreditAndReadsIt) {
+  api_.setAccount("jan", "heslo");
+  api_.setToken("a1b2c3");
+  api_.setCreditReply("STATUS\nCREDIT=12.5\nEND\n");
+
+  const LoginOutcome r = StatusCheck("jan", "heslo");
+  EXPECT_TRUE(r.success) << r.error;
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(r.error, "");
+  EXPECT_TRUE(r.loggedIn);
+  EXPECT_EQ(r.credit, 12.5L);
+
+  const std::vector<RecordedRequest> sent = api_.requests();
+  ASSERT_EQ(sent.size(), 2u) << "a token request and a credit request, no logout";
+  EXPECT_EQ(api_.calls(), (std::vector<Call>{Call::Token, Call::Credit}));
+  const RecordedRequest& token = sent[0];
+  EXPECT_EQ(token.method, "POST");
+  EXPECT_EQ(token.target, "/sms/sendsms/?login=jan");
+  EXPECT_EQ(token.body, "");
+  EXPECT_EQ(token.header("Content-Type"), "application/x-www-form-urlencoded");
+  EXPECT_EQ(token.header("Referer"), api_.apiUrl());
+
+  const RecordedRequest& credit = sent[1];
+  EXPECT_EQ(credit.method, "GET");
+  EXPECT_EQ(credit.target, "/sms/sendsms/?login=jan&auth=" + FakeGoSMS::Digest("a1b2c3", "heslo") +
+                               "&command=credit");
+  EXPECT_EQ(credit.header("Cookie"), "") << "the fake sets no cookie";
+  WaitFor([] { return false; }, 150);
+  EXPECT_EQ(r.calls, 1);
+}
+
+TEST_F(GoSMSTest, CreditRepliesAreReadByTheirMarkersInOrder) {
+  const std::string megabytes(5 * 1024 * 1024, 'x');
+  const struct Case {
+    const char* what;
+    std::string reply;
+    bool loggedIn;
+    long double credit;
+  } cases[] = {
+      {"plain", "CREDIT=12.5\n", true, 12.5L},
+      {"blanks and CR around the figure", "CREDIT=  7 \r\n", true, 7.0L},
+      {"wrong login amid other text", "<p>Error: ERR_AUTH (login)</p>CREDIT=5\n", false, -2.0L},
+      {"auth error beats other errors", "ERR_SYSTEM ERR_AUTH", false, -2.0L},
+      {"another error", "ERR_SYSTEM\nCREDIT=5\n", false, -3.0L},
+      {"markers are case-sensitive", "err_auth\nCREDIT=4\n", true, 4.0L},
+      {"comma decimal is no number", "CREDIT=12,5\n", true, -1.0L},
+      {"figure without a line feed", "CREDIT=12.5", true, -1.0L},
+      {"no figure at all", "CREDIT=\n", true, -1.0L},
+      {"empty reply", "", true, -1.0L},
+      {"binary with NULs", Bytes("\0\xff\xfe\x01" "CREDIT=1.5\n\0\0"), true, 1.5L},
+      {"binary error after a NUL", Bytes("\0\x80" "ERR_AUTH"), false, -2.0L},
+      {"megabytes before the figure", megabytes + "\nCREDIT=3.25\n", true, 3.25L},
+      {"a figure of megabytes", "CREDIT=" + std::string(5 * 1024 * 1024, '7') + "\n", true, -1.0L},
+      {"megabytes without a line feed", "CREDIT=" + megabytes, true, -1.0L},
+  };
+  for (const Case& c : cases) {
+    api_.setCreditReply(c.reply);
+    const LoginOutcome r = StatusCheck("user", "password");
+    EXPECT_TRUE(r.success) << c.what << ": " << r.error;
+    EXPECT_EQ(r.loggedIn, c.loggedIn) << c.what;
+    EXPECT_EQ(r.credit, c.credit) << c.what;
+  }
+}
+
+// Switches the C and the Qt default locale to one with a decimal comma for its lifetime.
+class ScopedCommaLocale {
+ public:
+  ScopedCommaLocale() : savedC_(std::setlocale(LC_ALL, nullptr)) {
+    for (const char* name : {"sk_SK.UTF-8", "de_DE.UTF-8"}) {
+      if (std::setlocale(LC_ALL, name)) {
+        name_ = name;
+        QLocale::setDefault(QLocale(QString::fromLatin1(name).left(5)));
+        return;
+      }
+    }
+  }
+  ~ScopedCommaLocale() {
+    std::setlocale(LC_ALL, savedC_.c_str());
+    QLocale::setDefault(savedQt_);
+  }
+  ScopedCommaLocale(const ScopedCommaLocale&) = delete;
+  ScopedCommaLocale& operator=(const ScopedCommaLocale&) = delete;
+
+  const std::optional<std::string>& name() const { return name_; }
+
+ private:
+  const std::string savedC_;
+  const QLocale savedQt_;
+  std::optional<std::string> name_;
+};
+
+TEST_F(GoSMSTest, FiguresUseTheDecimalPointUnderACommaLocale) {
+  ScopedCommaLocale comma;
+  if (!comma.name()) GTEST_SKIP() << "neither sk_SK.UTF-8 nor de_DE.UTF-8 is installed";
+  ASSERT_STREQ(std::localeconv()->decimal_point, ",") << *comma.name();
+  ASSERT_EQ(QLocale().decimalPoint(), QStringLiteral(","));
+
+  api_.setCreditReply("CREDIT=12.5\n");
+  EXPECT_EQ(StatusCheck("user", "password").credit, 12.5L);
+
+  api_.setSendReply("OK\nCREDIT_AFTER=12.442\nPRICE=0.058\n");
+  const SendOutcome s = LoginAndSend("user", "password", "text", {"+421901111111"}).second;
+  EXPECT_EQ(s.credit, 12.442L);
+  EXPECT_EQ(s.price, 0.058L);
+  EXPECT_STREQ(std::localeconv()->decimal_point, ",") << "the engine leaves the locale alone";
+}
+
+TEST_F(GoSMSTest, DigestIsCheckedByTheServiceSoAWrongPasswordIsRefused) {
+  // A Slovak password: the digest is made of its Windows-1250 bytes.
+  api_.setAccount("jan", W("tajné"));
+  api_.setToken("t0k3n");
+  api_.setCreditReply("CREDIT=2\n");
+
+  EXPECT_EQ(StatusCheck("jan", W("tajné")).credit, 2.0L);
+  const std::string auth = api_.requests().back().queryParam("auth");
+  EXPECT_EQ(auth.size(), 32u);
+  EXPECT_EQ(auth.find_first_not_of("0123456789abcdef"), std::string::npos) << auth;
+  // The engine's own digest routine against a published MD5 value.
+  EXPECT_EQ(smsGoSMS::AuthDigest("abc"), "900150983cd24fb0d6963f7d28e17f72");
+
+  const LoginOutcome wrong = StatusCheck("jan", W("tajne"));
+  EXPECT_TRUE(wrong.success) << "the request itself completed";
+  EXPECT_FALSE(wrong.loggedIn);
+  EXPECT_EQ(wrong.credit, CREDIT_AUTH_FAILED);
+
+  const LoginOutcome unknown = StatusCheck("jana", W("tajné"));
+  EXPECT_EQ(unknown.credit, CREDIT_AUTH_FAILED);
+}
+
+TEST_F(GoSMSTest, FailedRequestsReportTheEngineErrorText) {
+  const struct Case {
+    const char* what;
+    Call call;
+    std::optional<Reply> reply;  // none: the connection is closed
+    std::string error;
+    size_t requests;
+  } cases[] = {
+      {"token: HTTP 500", Call::Token, Reply::Status(500), "HTTP/1.1 500 Internal Server Error", 1},
+      {"token: connection closed", Call::Token, std::nullopt, "Connection Closed Gracefully.", 1},
+      {"credit: HTTP 503", Call::Credit, Reply::Status(503), "HTTP/1.1 503 Service Unavailable", 2},
+      {"credit: connection closed", Call::Credit, std::nullopt, "Connection Closed Gracefully.", 2},
+  };
+  for (const Case& c : cases) {
+    FakeGoSMS api;
+    if (c.reply)
+      api.failCall(c.call, *c.reply);
+    else
+      api.hangUpOn(c.call);
+    const LoginOutcome r = StatusCheck("user", "password");
+    EXPECT_FALSE(r.success) << c.what;
+    EXPECT_EQ(r.error, c.error) << c.what;
+    EXPECT_EQ(r.code, 0) << c.what;
+    EXPECT_FALSE(r.loggedIn) << c.what;
+    EXPECT_EQ(r.credit, CREDIT_UNKNOWN) << c.what;
+    EXPECT_EQ(api.requests().size(), c.requests) << c.what << ": no request after a failure";
+  }
+}
+
+TEST_F(GoSMSTest, UnreachableServiceFailsWithARefusal) {
+  fakes::ScopedConfig nowhere("GoSMSBaseURL",
+                              "http://127.0.0.1:" + std::to_string(fakes::UnusedLoopbackPort()));
+  const LoginOutcome r = StatusCheck("user", "password");
+  EXPECT_FALSE(r.success);
+  EXPECT_EQ(r.code, 10061);
+  EXPECT_NE(r.error, "");
+  EXPECT_EQ(r.credit, CREDIT_UNKNOWN);
+}
+
+TEST_F(GoSMSTest, TokenWithALineBreakAndANonAsciiLoginStillWork) {
+  const std::string login = W("jánoš");
+  api_.setAccount(login, "heslo");
+  api_.setToken("line one\r\nline two\n");
+  api_.setCreditReply("CREDIT=9.5\n");
+
+  const LoginOutcome r = StatusCheck(login, "heslo");
+  EXPECT_TRUE(r.success) << r.error;
+  EXPECT_EQ(r.credit, 9.5L) << "the whole token, line breaks included, goes into the digest";
+  const std::vector<RecordedRequest> sent = api_.requests();
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_EQ(sent[0].target, "/sms/sendsms/?login=j%C3%A1no%C5%A1") << "UTF-8 %XX";
+  EXPECT_EQ(sent[1].query.rfind("login=j%C3%A1no%C5%A1&auth=", 0), 0u) << sent[1].query;
+
+  api_.setSendReply("OK\nCREDIT_AFTER=9.442\nPRICE=0.058\n");
+  const SendOutcome s = LoginAndSend(login, "heslo", "text", {"0901111111"}).second;
+  EXPECT_EQ(s.status, ssSent);
+  EXPECT_EQ(api_.requests().back().query.rfind("login=j%E1no%9A&auth=", 0), 0u)
+      << "the send call encodes the Windows-1250 bytes";
+}
+
+// ---- Send ------------------------------------------------------------------------------
+
+TEST_F(GoSMSTest, SendTakesATokenThenSendsAndReportsFromTheTimer) {
+  api_.setAccount("jan", "heslo");
+  api_.setToken("tok");
+  api_.setSendReply("OK\nCREDIT_AFTER=10.25\nPRICE=0.058\n");
+
+  const auto [l, s] = LoginAndSend("jan", "heslo", "Ahoj svet! 1+1",
+                                   {"+421901111111", "+421902222222"});
+  EXPECT_TRUE(l.success) << l.error;
+  EXPECT_TRUE(l.loggedIn) << "a login before a send is taken on trust";
+  EXPECT_EQ(l.credit, CREDIT_UNKNOWN);
+
+  EXPECT_TRUE(s.success) << s.error;
+  EXPECT_EQ(s.code, 0);
+  EXPECT_EQ(s.status, ssSent);
+  EXPECT_EQ(s.credit, 10.25L);
+  EXPECT_EQ(s.price, 0.058L);
+  EXPECT_FALSE(s.handlerRanBeforeSendReturned);
+  EXPECT_TRUE(s.timerActiveWhenSendReturned) << "Send returned after the copy-back";
+  EXPECT_GE(s.handledAt - s.returnedAt, std::chrono::milliseconds(100));
+
+  const std::vector<RecordedRequest> sent = api_.requests();
+  ASSERT_EQ(sent.size(), 2u) << "a token request and a send request, no logout";
+  EXPECT_EQ(api_.calls(), (std::vector<Call>{Call::Token, Call::Send}));
+  EXPECT_EQ(sent[1].method, "GET");
+  EXPECT_EQ(sent[1].target, "/sms/sendsms/?login=jan&auth=" + FakeGoSMS::Digest("tok", "heslo") +
+                                "&command=send&number=00421901111111%2C%2B421902222222"
+                                "&message=Ahoj%20svet!%201%2B1");
+  WaitFor([] { return false; }, 150);
+  EXPECT_EQ(s.calls, 1);
+}
+
+TEST_F(GoSMSTest, OnlyTheFirstPlusOfTheJoinedNumbersBecomes00) {
+  const struct Case {
+    std::vector<std::string> numbers;
+    std::string parameter;
+  } cases[] = {
+      {{"0901111111"}, "0901111111"},
+      {{"0901111111", "+421902222222"}, "0901111111%2C00421902222222"},
+      {{"+420601111111", "+421902222222", "+353871234567"},
+       "00420601111111%2C%2B421902222222%2C%2B353871234567"},
+      {{}, ""},
+  };
+  for (const Case& c : cases) {
+    FakeGoSMS api;
+    LoginAndSend("user", "password", "x", c.numbers);
+    const RecordedRequest last = api.requests().back();
+    const std::string& query = last.query;
+    const size_t from = query.find("&number=");
+    ASSERT_NE(from, std::string::npos) << query;
+    EXPECT_EQ(query.substr(from + 8, query.find("&message=") - from - 8), c.parameter);
+  }
+}
+
+TEST_F(GoSMSTest, SendRepliesAreReadByTheirMarkersInOrder) {
+  const struct Case {
+    const char* what;
+    std::string reply;
+    std::uint8_t status;
+    long double credit;
+    long double price;
+  } cases[] = {
+      {"sent", "OK\nCREDIT_AFTER=10.25\nPRICE=0.058\n", ssSent, 10.25L, 0.058L},
+      {"an error beside OK is an error", "OK\nERR\nCREDIT_AFTER=1\nPRICE=1\n", ssFailed, -3.0L, -1.0L},
+      {"wrong number", "ERR_WRONG_NUMBER OK", ssBadNumber, -1.0L, -1.0L},
+      {"wrong number before no credit", "ERR_CREDIT ERR_WRONG_NUMBER", ssBadNumber, -1.0L, -1.0L},
+      {"no credit", "ERR_CREDIT", ssNoCredit, -1.0L, -1.0L},
+      {"wrong login", "ERR_AUTH", ssFailed, -2.0L, -1.0L},
+      {"another error", "ERR_QUEUE", ssFailed, -3.0L, -1.0L},
+      {"OK without CREDIT_AFTER=", "OK\nPRICE=0.058\n", ssSent, -1.0L, 0.058L},
+      {"OK without figures", "OK", ssSent, -1.0L, -1.0L},
+      {"neither marker", "queued", ssFailed, -1.0L, -1.0L},
+      {"empty reply", "", ssFailed, -1.0L, -1.0L},
+      {"binary", Bytes("\0OK\0\nCREDIT_AFTER=2\n"), ssSent, 2.0L, -1.0L},
+      {"megabytes", std::string(4 * 1024 * 1024, 'K') + "OK\nPRICE=0.1\n", ssSent, -1.0L, 0.1L},
+  };
+  for (const Case& c : cases) {
+    api_.setSendReply(c.reply);
+    const SendOutcome s = LoginAndSend("user", "password", "x", {"+421901111111"}).second;
+    EXPECT_TRUE(s.success) << c.what << ": " << s.error;
+    EXPECT_EQ(int(s.status), int(c.status)) << c.what;
+    EXPECT_EQ(s.credit, c.credit) << c.what;
+    EXPECT_EQ(s.price, c.price) << c.what;
+  }
+}
+
+TEST_F(GoSMSTest, SendWithAWrongPasswordIsRefusedOnlyByTheSendCall) {
+  api_.setAccount("jan", "heslo");
+  const auto [l, s] = LoginAndSend("jan", "zle", "x", {"+421901111111"});
+  EXPECT_TRUE(l.success);
+  EXPECT_TRUE(l.loggedIn);
+  EXPECT_TRUE(s.success);
+  EXPECT_EQ(s.status, ssFailed);
+  EXPECT_EQ(s.credit, CREDIT_AUTH_FAILED);
+}
+
+TEST_F(GoSMSTest, FailuresAroundASendReachTheRightHandler) {
+  {
+    FakeGoSMS api;
+    api.failCall(Call::Token, Reply::Status(500));
+    const auto [l, s] = LoginAndSend("user", "password", "x", {"+421901111111"});
+    EXPECT_FALSE(l.success);
+    EXPECT_EQ(l.error, "HTTP/1.1 500 Internal Server Error");
+    EXPECT_FALSE(l.loggedIn);
+    EXPECT_EQ(l.credit, CREDIT_UNKNOWN);
+    EXPECT_EQ(s.calls, 0);
+    EXPECT_EQ(api.requests().size(), 1u);
+  }
+  {
+    FakeGoSMS api;
+    api.hangUpOn(Call::Send);
+    const auto [l, s] = LoginAndSend("user", "password", "x", {"+421901111111"});
+    EXPECT_TRUE(l.success);
+    EXPECT_FALSE(s.success);
+    EXPECT_EQ(s.error, "Connection Closed Gracefully.");
+    EXPECT_EQ(s.status, ssFailed);
+    EXPECT_EQ(s.credit, CREDIT_UNKNOWN);
+    EXPECT_EQ(s.price, CREDIT_UNKNOWN);
+    EXPECT_EQ(api.requests().size(), 2u);
+  }
+}
+
+TEST_F(GoSMSTest, CancelKeepsTheHandlersAndLogoutSendsNothing) {
+  api_.setCreditReply("CREDIT=4\n");
+  TGoSMSEngine engine(&net_);
+  LoginOutcome r;
+  engine.OnLoginResult = [&](TGoSMSEngine*, bool success, int, std::string, bool, long double credit) {
+    ++r.calls;
+    r.success = success;
+    r.credit = credit;
+  };
+  engine.Login("user", "password", false);
+  engine.Cancel();
+  ASSERT_TRUE(WaitFor([&] { return r.calls > 0; }, 10000));
+  EXPECT_TRUE(r.success);
+  EXPECT_EQ(r.credit, 4.0L);
+
+  engine.Logout();
+  ASSERT_TRUE(WaitForWorkers(5000));
+  WaitFor([] { return false; }, 700);  // longer than any other engine's logout delay
+  EXPECT_EQ(api_.requests().size(), 2u);
+  EXPECT_EQ(r.calls, 1);
+  EXPECT_EQ(engine.State, esLogin);
+}
+
+// ---- Request log -----------------------------------------------------------------------
+
+TEST_F(GoSMSTest, RequestLogHoldsNeitherThePasswordNorTheDigest) {
+  const std::string password = W("tajné heslo+1");
+  api_.setAccount("jan", password);
+  api_.setToken("tok");
+  api_.setCreditReply("CREDIT=1\n");
+  TNetEngine logged(data_.path(), true);
+
+  EXPECT_EQ(StatusCheck("jan", password, &logged).credit, 1.0L);
+  EXPECT_EQ(LoginAndSend("jan", password, "text", {"+421901111111"}, &logged).second.status, ssSent);
+
+  const std::string digest = FakeGoSMS::Digest("tok", password);
+  std::string log;
+  const QDir folder(data_.path() + QStringLiteral("logs"));
+  const QStringList files = folder.entryList(QDir::Files);
+  ASSERT_FALSE(files.isEmpty());
+  for (const QString& name : files) {
+    EXPECT_TRUE(name.startsWith(QStringLiteral("GoSMS_"))) << name.toStdString();
+    QFile file(folder.filePath(name));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    log += file.readAll().toStdString();
+  }
+  EXPECT_NE(log.find("command=credit"), std::string::npos) << "the requests were logged";
+  EXPECT_NE(log.find("command=send"), std::string::npos);
+  EXPECT_NE(log.find("auth=*****"), std::string::npos);
+  for (const std::string& secret :
+       {password, std::string("tajn%E9%20heslo%2B1"), Cp1250ToUtf8(password), digest}) {
+    EXPECT_EQ(log.find(secret), std::string::npos) << "logged: " << secret;
+  }
+}
+
+}  // namespace
