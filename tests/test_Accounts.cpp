@@ -116,3 +116,17 @@ TEST(Accounts, EveryRegisteredTypeSurvivesAWriteAndARead) {
 }
 
 }  // namespace
+
+TEST(Accounts, ADamagedCountReadsOnlyWhatTheSectionHolds) {
+  TMemStreamIniFile doc;
+  doc.WriteString("Konta", "Item0", "jano");
+  doc.WriteInteger("Konta", "ItemT0", 5);
+  doc.WriteString("Konta", "Pocet", "2000000000");
+  const std::vector<TPKonto> accounts = ReadAccounts(doc);
+  // Three entries bound the count at three: the first account and two of defaults only.
+  ASSERT_EQ(accounts.size(), 3u);
+  EXPECT_EQ(accounts[0].Login, "jano");
+  EXPECT_EQ(accounts[0].TypeID, 5);
+  doc.WriteString("Konta", "Pocet", "-4");
+  EXPECT_TRUE(ReadAccounts(doc).empty());
+}

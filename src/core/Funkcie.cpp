@@ -180,7 +180,7 @@ std::string RemoveDiacritics(std::string_view text) {
   return out;
 }
 
-// The items are read the way a Delphi TStrings.DelimitedText splitter reads them:
+// How the items are read:
 // - blanks and control characters (bytes up to 0x20) separate items like the delimiter;
 //   runs of them before and after an item are skipped;
 // - an item that begins with '"' runs to the next lone '"'; inside it '""' stands for one '"',

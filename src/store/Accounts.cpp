@@ -14,7 +14,7 @@ std::string Key(const char* prefix, size_t i) { return prefix + std::to_string(i
 
 std::vector<TPKonto> ReadAccounts(const TMemStreamIniFile& doc) {
   std::vector<TPKonto> accounts;
-  const int count = doc.ReadInteger(kKonta, "Pocet", 0);
+  const int count = doc.ReadCount(kKonta, "Pocet");
   for (int n = 0; n < count; ++n) {
     const size_t i = static_cast<size_t>(n);
     TPKonto k;

@@ -1,5 +1,7 @@
 #include "store/MemStreamIniFile.h"
 
+#include <algorithm>
+
 #include <array>
 #include <charconv>
 
@@ -143,6 +145,11 @@ bool TMemStreamIniFile::SectionExists(std::string_view section) const {
 size_t TMemStreamIniFile::EntryCount(std::string_view section) const {
   const Section* s = findSection(section);
   return s ? s->entries.size() : 0;
+}
+
+int TMemStreamIniFile::ReadCount(std::string_view section, std::string_view key) const {
+  const auto entries = static_cast<int>(std::min<size_t>(EntryCount(section), INT32_MAX));
+  return std::clamp(ReadInteger(section, key, 0), 0, entries);
 }
 
 // --- Changes -----------------------------------------------------------------------------

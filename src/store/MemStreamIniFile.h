@@ -35,6 +35,9 @@ class TMemStreamIniFile {
   bool SectionExists(std::string_view section) const;
   // The number of entry lines of the first section of that name (0 when missing).
   size_t EntryCount(std::string_view section) const;
+  // A stored count of items ("Pocet", "Count"), default 0, bounded by the section's number of
+  // entries: a larger count is damage and would only make a reader loop over empty items.
+  int ReadCount(std::string_view section, std::string_view key) const;
 
   // The text form: per section "[name]", its entry lines, one empty line; every line ends
   // with CR LF. An empty document is an empty text.

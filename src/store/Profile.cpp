@@ -75,18 +75,10 @@ bool ReadWholeFile(QFile& file, std::string& data) {
   return true;
 }
 
-// Delphi-style Copy: count characters from the 1-based index, fewer at the end of the text.
+// count characters from the 1-based index (positions as the layout describes them), fewer at the end.
 std::string Copy(std::string_view s, size_t index, size_t count) {
   if (index == 0 || index > s.size()) return {};
   return std::string(s.substr(index - 1, count));
-}
-
-// A list count taken from the file, bounded by what the section can hold: a count larger
-// than the section's entries is damage, and would only make the loop run on empty entries.
-int BoundedCount(const TMemStreamIniFile& doc, std::string_view section, std::string_view key) {
-  const int count = doc.ReadInteger(section, key, 0);
-  const auto entries = static_cast<int>(std::min<size_t>(doc.EntryCount(section), INT32_MAX));
-  return std::clamp(count, 0, entries);
 }
 
 std::string ListKey(int index, const char* field) {
@@ -94,7 +86,7 @@ std::string ListKey(int index, const char* field) {
 }
 
 void ConvertAddressBook(TMemStreamIniFile& doc) {
-  const int count = BoundedCount(doc, "Adresar", "Pocet");
+  const int count = doc.ReadCount("Adresar", "Pocet");
   doc.WriteInteger("Kontakty", "Count", count);
   for (int i = 0; i < count; ++i) {
     const std::string index = std::to_string(i);
@@ -112,7 +104,7 @@ void ConvertAddressBook(TMemStreamIniFile& doc) {
 
 // The older history put the time before the date: "hh:nn:ss dd.mm.yyyy".
 void ConvertHistoryDates(TMemStreamIniFile& doc) {
-  const int count = BoundedCount(doc, "History", "Count");
+  const int count = doc.ReadCount("History", "Count");
   for (int i = 0; i < count; ++i) {
     const std::string key = ListKey(i, "Text");
     const std::string entry = doc.ReadString("History", key, "");
