@@ -130,3 +130,29 @@ TEST(Accounts, ADamagedCountReadsOnlyWhatTheSectionHolds) {
   doc.WriteString("Konta", "Pocet", "-4");
   EXPECT_TRUE(ReadAccounts(doc).empty());
 }
+
+TEST(Accounts, CheckRefusesADuplicateNameThenAnEmptyEntryInThatOrder) {
+  using F = TAccountRefusal::Field;
+  const std::vector<TPKonto> accounts = {{"Jano", "jano", "h1", 5}, {"Fero", "fero", "h2", 2}};
+  const struct {
+    TPKonto account;
+    int except;
+    F focus;
+    const char* message;  // UTF-8; "" = accepted
+  } cases[] = {
+      {{"Jano", "x", "y", 5}, -1, F::None, "Konto s takýmto názvom už existuje!"},
+      {{"Jano", "", "", 5}, -1, F::None, "Konto s takýmto názvom už existuje!"},
+      {{"jano", "x", "y", 5}, -1, F::None, ""},  // other letter case is another name
+      {{"Jano", "x", "y", 5}, 0, F::None, ""},   // a changed account keeps its own name
+      {{"Jano", "x", "y", 5}, 1, F::None, "Konto s takýmto názvom už existuje!"},
+      {{"", "", "", 5}, -1, F::Name, "Musíte zadať názov konta!"},
+      {{"Nové", "", "", 5}, -1, F::Login, "Musíte zadať prihlasovacie meno!"},
+      {{"Nové", "x", "", 5}, -1, F::Password, "Musíte zadať prihlasovacie heslo!"},
+      {{" ", " ", " ", 5}, -1, F::None, ""},  // blanks count as typed text
+  };
+  for (const auto& c : cases) {
+    const TAccountRefusal refusal = CheckAccount(accounts, c.account, c.except);
+    EXPECT_EQ(refusal.Message, W(c.message)) << c.account.Name << " except " << c.except;
+    EXPECT_EQ(refusal.Focus, c.focus) << c.account.Name << " except " << c.except;
+  }
+}

@@ -1,5 +1,6 @@
 #include "store/Accounts.h"
 
+#include "core/CodePage.h"
 #include "core/IsmsGate.h"
 #include "store/Ciphers.h"
 #include "store/MemStreamIniFile.h"
@@ -39,4 +40,17 @@ void WriteAccounts(TMemStreamIniFile& doc, const std::vector<TPKonto>& accounts)
     doc.WriteInteger(kKonta, Key("ItemT", i), k.TypeID);
   }
   doc.WriteInteger(kKonta, "Pocet", static_cast<int>(accounts.size()));
+}
+
+TAccountRefusal CheckAccount(const std::vector<TPKonto>& accounts, const TPKonto& account,
+                             int except) {
+  using F = TAccountRefusal::Field;
+  for (size_t i = 0; i < accounts.size(); ++i)
+    if (static_cast<int>(i) != except && accounts[i].Name == account.Name)
+      return {F::None, Utf8ToCp1250("Konto s takýmto názvom už existuje!")};
+  if (account.Name.empty()) return {F::Name, Utf8ToCp1250("Musíte zadať názov konta!")};
+  if (account.Login.empty()) return {F::Login, Utf8ToCp1250("Musíte zadať prihlasovacie meno!")};
+  if (account.Password.empty())
+    return {F::Password, Utf8ToCp1250("Musíte zadať prihlasovacie heslo!")};
+  return {};
 }

@@ -20,3 +20,15 @@ Q_DECLARE_METATYPE(TPKonto)
 std::vector<TPKonto> ReadAccounts(const TMemStreamIniFile& doc);
 // Rewrites "Konta" whole: four entries per account in list order, then "Pocet".
 void WriteAccounts(TMemStreamIniFile& doc, const std::vector<TPKonto>& accounts);
+
+// Why an account may not be stored: the accounts manager's checks, shared by every front.
+struct TAccountRefusal {
+  enum class Field { None, Name, Login, Password };
+  Field Focus = Field::None;  // the entry the user is sent back to
+  std::string Message;        // Windows-1250; empty when the account may be stored
+};
+// Checks account before it is added to accounts (except -1) or replaces the account at
+// index except, in this order: a name that another account already has (exact case), then an
+// empty name, login name or password (texts as typed, blanks count).
+TAccountRefusal CheckAccount(const std::vector<TPKonto>& accounts, const TPKonto& account,
+                             int except);

@@ -205,38 +205,24 @@ TPKonto TfrKonta::RecordFromEdits() const {
   return account;
 }
 
-// Names are unique with exact letter case; a row may keep its own name.
-bool TfrKonta::NameTaken(const std::string& name, const QTreeWidgetItem* except) const {
-  for (int i = 0; i < ui->lvKonta->topLevelItemCount(); ++i) {
-    const QTreeWidgetItem* row = ui->lvKonta->topLevelItem(i);
-    if (row != except && RecordOf(row).Name == name) return true;
+void TfrKonta::ShowMessage(const std::string& text) {
+  platform::dialogs().message("Poslik", text, platform::MsgKind::Plain, platform::Buttons::Ok);
+}
+
+// The shared checks; a refused entry gets the focus. A row may keep its own name.
+bool TfrKonta::Accepted(const TPKonto& account, QTreeWidgetItem* row) {
+  const int except = row ? ui->lvKonta->indexOfTopLevelItem(row) : -1;
+  const TAccountRefusal refusal = CheckAccount(Accounts(), account, except);
+  if (refusal.Message.empty()) return true;
+  ShowMessage(refusal.Message);
+  using F = TAccountRefusal::Field;
+  switch (refusal.Focus) {
+    case F::Name: ui->leVMeno->setFocus(); break;
+    case F::Login: ui->lePMeno->setFocus(); break;
+    case F::Password: ui->lePHeslo->setFocus(); break;
+    case F::None: break;
   }
   return false;
-}
-
-void TfrKonta::ShowMessage(const char* utf8) {
-  platform::dialogs().message("Poslik", Utf8ToCp1250(utf8), platform::MsgKind::Plain,
-                              platform::Buttons::Ok);
-}
-
-// The texts are taken as typed: a blank counts as filled.
-bool TfrKonta::EditsFilled() {
-  struct Required {
-    QLineEdit* edit;
-    const char* message;
-  };
-  const Required required[] = {
-      {ui->leVMeno, "Musíte zadať názov konta!"},
-      {ui->lePMeno, "Musíte zadať prihlasovacie meno!"},
-      {ui->lePHeslo, "Musíte zadať prihlasovacie heslo!"},
-  };
-  for (const Required& r : required) {
-    if (!r.edit->text().isEmpty()) continue;
-    ShowMessage(r.message);
-    r.edit->setFocus();
-    return false;
-  }
-  return true;
 }
 
 void TfrKonta::ResetEdits() {
@@ -249,11 +235,7 @@ void TfrKonta::ResetEdits() {
 
 void TfrKonta::bPridatClick() {
   const TPKonto account = RecordFromEdits();
-  if (NameTaken(account.Name, nullptr)) {
-    ShowMessage("Konto s takýmto názvom už existuje!");
-    return;
-  }
-  if (!EditsFilled()) return;
+  if (!Accepted(account, nullptr)) return;
   AddRow(account);
   ResetEdits();
   SaveList();
@@ -263,11 +245,7 @@ void TfrKonta::bZmenitClick() {
   QTreeWidgetItem* row = SelectedRow();
   if (!row) return;
   const TPKonto account = RecordFromEdits();
-  if (NameTaken(account.Name, row)) {
-    ShowMessage("Konto s takýmto názvom už existuje!");
-    return;
-  }
-  if (!EditsFilled()) return;
+  if (!Accepted(account, row)) return;
   ShowRow(row, account);
   ResetEdits();
   SaveList();

@@ -64,13 +64,13 @@ class TfrKonta : public QDialog {
   void AddRow(const TPKonto& account);
   void ShowRow(QTreeWidgetItem* row, const TPKonto& account);
   TPKonto RecordFromEdits() const;
-  bool NameTaken(const std::string& name, const QTreeWidgetItem* except) const;
-  bool EditsFilled();
+  // Whether account may be added (row null) or replace row's record; else says why.
+  bool Accepted(const TPKonto& account, QTreeWidgetItem* row);
   void ResetEdits();
   void PaintRow(QTreeWidgetItem* row) const;
   void UpdateRowColors();
   int lvKontaCompare(const QTreeWidgetItem* a, const QTreeWidgetItem* b) const;
-  void ShowMessage(const char* utf8);
+  void ShowMessage(const std::string& text);
 
   IMainHost& host_;
   std::unique_ptr<Ui::TfrKonta> ui;
