@@ -1,0 +1,171 @@
+#include "cli/CliArgs.h"
+
+#include <QString>
+#include <map>
+
+#include "core/CodePage.h"
+#include "core/IsmsGate.h"
+
+namespace {
+
+struct TCommandShape {
+  TCommand Command;
+  size_t Operands;
+  const char* Synopsis;
+};
+
+// Each command by its words, with its number of operands.
+const std::map<std::string, TCommandShape>& Commands() {
+  static const std::map<std::string, TCommandShape> commands = {
+      {"profiles", {TCommand::Profiles, 0, "profiles"}},
+      {"accounts", {TCommand::Accounts, 0, "accounts"}},
+      {"accounts add", {TCommand::AccountsAdd, 3, "accounts add NÁZOV TYP MENO"}},
+      {"accounts remove", {TCommand::AccountsRemove, 1, "accounts remove NÁZOV"}},
+      {"status", {TCommand::Status, 1, "status KONTO"}},
+      {"send", {TCommand::Send, 2, "send KONTO --to ČÍSLA [voľby] TEXT"}},
+      {"history", {TCommand::History, 0, "history [--limit N]"}},
+  };
+  return commands;
+}
+
+// Takes the value of an option given as "--name VALUE" or "--name=VALUE".
+bool TakeValue(const std::string& name, const std::vector<std::string>& args, size_t& i,
+               std::string& value, std::string& error) {
+  const std::string& arg = args[i];
+  if (arg.size() > name.size() && arg.compare(0, name.size() + 1, name + "=") == 0) {
+    value = arg.substr(name.size() + 1);
+    return true;
+  }
+  if (i + 1 >= args.size()) {
+    error = "Voľba " + name + " potrebuje hodnotu.";
+    return false;
+  }
+  value = args[++i];
+  return true;
+}
+
+bool IsOption(const std::string& arg, const char* name) {
+  const std::string n = name;
+  return arg == n || arg.rfind(n + "=", 0) == 0;
+}
+
+bool ParseLimit(const std::string& text, int& limit) {
+  bool ok = false;
+  const QString digits = QString::fromStdString(text);
+  limit = digits.toInt(&ok);
+  return ok && limit >= 0 && !digits.startsWith(QLatin1Char('+'));
+}
+
+// An option of the command line; false with error set when it is unknown or malformed.
+bool TakeOption(const std::vector<std::string>& args, size_t& i, TCliArgs& out,
+                std::string& error) {
+  const std::string& arg = args[i];
+  const bool send = out.Command == TCommand::Send;
+  if (arg == "-h" || arg == "--help") {
+    out.Help = true;
+  } else if (arg == "--log") {
+    out.Log = true;
+  } else if (IsOption(arg, "--profile")) {
+    std::string name;
+    if (!TakeValue("--profile", args, i, name, error)) return false;
+    out.Profile = name;
+  } else if (send && IsOption(arg, "--to")) {
+    return TakeValue("--to", args, i, out.To, error);
+  } else if (send && arg == "--flash") {
+    out.Flash = true;
+  } else if (send && arg == "--long") {
+    out.Long = true;
+  } else if (send && arg == "--archive") {
+    out.Archive = true;
+  } else if (send && arg == "--delivery-report") {
+    out.DeliveryReport = true;
+  } else if (out.Command == TCommand::History && IsOption(arg, "--limit")) {
+    std::string value;
+    int limit = 0;
+    if (!TakeValue("--limit", args, i, value, error)) return false;
+    if (!ParseLimit(value, limit)) {
+      error = "Voľba --limit potrebuje celé číslo 0 alebo väčšie: " + value;
+      return false;
+    }
+    out.Limit = limit;
+  } else {
+    error = "Neznáma voľba: " + arg;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+TParsedArgs ParseArgs(const std::vector<std::string>& args) {
+  TParsedArgs parsed;
+  TCliArgs& out = parsed.Args;
+  std::string& error = parsed.Error;
+  const TCommandShape* shape = nullptr;
+  bool optionsEnd = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    // "-" alone is an operand (the message from standard input); "--" ends the options.
+    if (!optionsEnd && arg == "--") {
+      optionsEnd = true;
+    } else if (!optionsEnd && arg.size() > 1 && arg[0] == '-') {
+      if (!TakeOption(args, i, out, error)) return parsed;
+    } else if (!shape) {
+      const auto found = Commands().find(arg);
+      if (found == Commands().end()) {
+        error = "Neznámy príkaz: " + arg;
+        return parsed;
+      }
+      shape = &found->second;
+    } else if (shape->Command == TCommand::Accounts && (arg == "add" || arg == "remove")) {
+      shape = &Commands().at("accounts " + arg);
+    } else {
+      out.Operands.push_back(arg);
+    }
+    if (shape) out.Command = shape->Command;
+  }
+  if (out.Help) return parsed;
+  if (!shape)
+    error = "Chýba príkaz.";
+  else if (out.Operands.size() != shape->Operands)
+    error = "Použitie: poslik-cli [--profile NÁZOV] [--log] " + std::string(shape->Synopsis);
+  return parsed;
+}
+
+std::string UsageText() {
+  std::string types;
+  for (const auto& engine : EngineRegistry())
+    types += "  " + std::to_string(engine->GetTypeID()) + "  " + Cp1250ToUtf8(engine->GetName()) +
+             "\n";
+  return "Použitie: poslik-cli [--profile NÁZOV] [--log] PRÍKAZ ...\n"
+         "\n"
+         "Príkazy:\n"
+         "  profiles                    vypíše profily, jeden na riadok\n"
+         "  accounts                    vypíše kontá: názov, typ, prihlasovacie meno\n"
+         "  accounts add NÁZOV TYP MENO pridá konto; TYP je číslo alebo názov typu; heslo sa\n"
+         "                              číta zo štandardného vstupu (jeden riadok), na\n"
+         "                              termináli sa vypýta bez zobrazenia\n"
+         "  accounts remove NÁZOV       zmaže konto\n"
+         "  status KONTO                zistí stav konta (kredit, voľné SMS)\n"
+         "  send KONTO --to ČÍSLA [--flash] [--long] [--archive] [--delivery-report] TEXT\n"
+         "                              odošle správu; ČÍSLA sú oddelené čiarkou; TEXT \"-\"\n"
+         "                              číta správu zo štandardného vstupu; TEXT, ktorý\n"
+         "                              začína znakom \"-\", sa píše za \"--\"\n"
+         "  history [--limit N]         vypíše históriu, najnovšie správy prvé\n"
+         "\n"
+         "Voľby:\n"
+         "  --profile NÁZOV  profil; bez voľby ten jediný, ktorý nie je chránený heslom\n"
+         "  --log            záznam požiadaviek do priečinka \"logs\" v priečinku údajov\n"
+         "  -h, --help       táto pomoc\n"
+         "\n"
+         "Typy kont:\n" +
+         types +
+         "\n"
+         "Prostredie: POSLIK_DATA_DIR (priečinok údajov), POSLIK_CONFIG (konfigurácia),\n"
+         "POSLIK_PROFILE_PASSWORD (heslo chráneného profilu).\n"
+         "\n"
+         "Návratový kód: 0 úspech, 1 služba odmietla alebo výsledok nie je známy,\n"
+         "2 chyba zadania, 3 požiadavka zlyhala.\n";
+}
+
+std::string UsageHint() { return "Pomoc: poslik-cli --help"; }

@@ -1,0 +1,46 @@
+#pragma once
+// The command line of poslik-cli: global options, the command, its options and operands.
+// Texts are UTF-8 as the shell hands them over.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// The exit statuses of poslik-cli.
+enum TExitStatus {
+  kExitSuccess = 0,  // status read, or every recipient sent
+  kExitRefused = 1,  // the service refused, or the outcome is unknown
+  kExitUsage = 2,    // usage and input errors
+  kExitFailed = 3,   // a request failed
+};
+
+enum class TCommand { None, Profiles, Accounts, AccountsAdd, AccountsRemove, Status, Send, History };
+
+struct TCliArgs {
+  bool Help = false;
+  bool Log = false;
+  std::optional<std::string> Profile;
+  TCommand Command = TCommand::None;
+  std::vector<std::string> Operands;  // accounts add: NAME TYPE LOGIN; send: ACCOUNT TEXT; ...
+  // send
+  std::string To;
+  bool Flash = false;
+  bool Long = false;
+  bool Archive = false;
+  bool DeliveryReport = false;
+  // history: at most this many entries
+  std::optional<int> Limit;
+};
+
+struct TParsedArgs {
+  TCliArgs Args;
+  std::string Error;  // UTF-8; empty when the command line is well-formed
+};
+
+// Parses the arguments after the program's name.
+TParsedArgs ParseArgs(const std::vector<std::string>& arguments);
+
+// The help text (UTF-8), with the account types of the registry.
+std::string UsageText();
+// The short reminder that follows a usage error.
+std::string UsageHint();

@@ -1,0 +1,34 @@
+// poslik-cli: status checks, sends, accounts and history of Poslik's profiles from the
+// command line, through the same profiles, engines and flow as the window.
+#include <QCoreApplication>
+
+#include "cli/CliArgs.h"
+#include "cli/Commands.h"
+#include "cli/Terminal.h"
+#include "cli/TerminalFront.h"
+#include "core/Funkcie.h"
+#include "core/IsmsGate.h"
+#include "core/NetEngine.h"
+#include "core/Platform.h"
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  QCoreApplication::setApplicationName(QStringLiteral("Poslik"));
+  platform::setDialogs(std::make_shared<TTerminalDialogs>());
+  BuildEngineRegistry();
+
+  // The shell hands the arguments over in UTF-8.
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  const TParsedArgs parsed = ParseArgs(arguments);
+  if (parsed.Args.Help) {
+    term::Out(UsageText());
+    return kExitSuccess;
+  }
+  if (!parsed.Error.empty()) {
+    term::ErrLine(parsed.Error);
+    term::ErrLine(UsageHint());
+    return kExitUsage;
+  }
+  TNetEngine net(DataDir(), parsed.Args.Log);
+  return RunCommand(parsed.Args, net);
+}
