@@ -14,10 +14,9 @@ namespace {
 std::string Quoted(const std::string& name) { return "„" + Cp1250ToUtf8(name) + "“"; }
 
 std::string ProfileList() {
-  std::vector<std::string> names = ListProfiles(GetProfilesDir(), QStringLiteral("*.dat"));
-  std::sort(names.begin(), names.end());
   std::string list;
-  for (const std::string& name : names) list += (list.empty() ? "" : ", ") + Cp1250ToUtf8(name);
+  for (const std::string& name : SortedProfiles())
+    list += (list.empty() ? "" : ", ") + Cp1250ToUtf8(name);
   return list;
 }
 
@@ -46,6 +45,14 @@ std::optional<std::string> ProfilePassword(const std::string& name) {
 }
 
 }  // namespace
+
+std::vector<std::string> SortedProfiles() {
+  std::vector<std::string> names = ListProfiles(GetProfilesDir(), QStringLiteral("*.dat"));
+  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+    return QString::localeAwareCompare(FromCp1250(a), FromCp1250(b)) < 0;
+  });
+  return names;
+}
 
 std::optional<TOpenedProfile> OpenProfile(const std::optional<std::string>& named,
                                           bool createMissing, TNetEngine& net) {

@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "store/Setup.h"
 
@@ -12,6 +13,9 @@ struct TOpenedProfile {
   std::string Name;  // Windows-1250
   TSetupValues Settings;
 };
+
+// The names of the profiles in the locale's order.
+std::vector<std::string> SortedProfiles();
 
 // The profile named on the command line (UTF-8), else the one FindAutoProfile names. A
 // missing named profile is created when createMissing (as LoadProfile does), else refused.

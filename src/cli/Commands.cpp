@@ -70,9 +70,7 @@ std::shared_ptr<ISMSEngine> EngineOfType(const std::string& utf8) {
 // ---- profiles and accounts --------------------------------------------------------------
 
 int RunProfiles() {
-  std::vector<std::string> names = ListProfiles(GetProfilesDir(), QStringLiteral("*.dat"));
-  std::sort(names.begin(), names.end());
-  for (const std::string& name : names) term::Out(Cp1250ToUtf8(name) + "\n");
+  for (const std::string& name : SortedProfiles()) term::Out(Cp1250ToUtf8(name) + "\n");
   return kExitSuccess;
 }
 
