@@ -1,6 +1,7 @@
 // The main window's composer and recipient fields.
 #include <QApplication>
 #include <QKeyEvent>
+#include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -137,6 +138,8 @@ void TfrMain::mSpravaChange() {
   if (inMessageChange_) return;  // our own edits below
   QScopedValueRollback guard(inMessageChange_, true);
   EnforceMessageLimit();
+  // An edit is held to the limit once; later runs (and our own edits) do not cut again.
+  const auto forgetEdit = qScopeGuard([this] { lastEdit_ = {}; });
   ui->bHust->setText(U("Zhustiť text"));
   RestoreMessageColor();
 
