@@ -1,5 +1,6 @@
 #include "mainwindow/ListEntries.h"
 
+#include <QDateTime>
 #include <QPlainTextEdit>
 #include <QTreeWidget>
 
@@ -72,4 +73,22 @@ std::string MemoText(const QPlainTextEdit* memo) { return FromWidgetText(memo->t
 
 void SetMemoText(QPlainTextEdit* memo, const std::string& text) {
   memo->setPlainText(ToWidgetText(text));
+}
+
+int CompareListEntries(bool history, int column, const ListEntry& a, const ListEntry& b) {
+  auto sign = [](auto x) { return x < 0 ? -1 : x > 0 ? 1 : 0; };
+  if (history && column == 0) {
+    auto when = [](const ListEntry& e) {
+      return QDateTime::fromString(FromCp1250(e.Caption), QStringLiteral("dd.MM.yyyy hh:mm:ss"));
+    };
+    const QDateTime x = when(a), y = when(b);
+    if (x.isValid() != y.isValid()) return x.isValid() ? 1 : -1;
+    return x.isValid() ? sign(y.msecsTo(x)) : 0;
+  }
+  auto text = [column](const ListEntry& e) {
+    if (column == 0) return FromCp1250(e.Caption);
+    const size_t j = static_cast<size_t>(column - 1);
+    return j < e.SubItems.size() ? FromCp1250(e.SubItems[j]) : QString();
+  };
+  return sign(QString::localeAwareCompare(text(a), text(b)));
 }

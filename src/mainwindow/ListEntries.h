@@ -25,3 +25,8 @@ std::string FromWidgetText(const QString& text);
 // The text of a memo as the program keeps it (CR LF between lines), and setting it.
 std::string MemoText(const QPlainTextEdit* memo);
 void SetMemoText(QPlainTextEdit* memo, const std::string& text);
+
+// The order of two entries by a column (0 the caption, j the sub-text j - 1), -1, 0 or +1:
+// texts in the user's locale, the history's caption as its date and time ("dd.MM.yyyy
+// hh:mm:ss"; one that is no such time comes before every time).
+int CompareListEntries(bool history, int column, const ListEntry& a, const ListEntry& b);
