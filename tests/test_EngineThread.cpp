@@ -41,7 +41,10 @@ class TScriptedWorker final : public TBaseEngineThread {
   static inline std::atomic<QThread*> lastThread{nullptr};
 
  private:
-  void Execute() override {
+  void DoLogin() override { Run(); }
+  void DoSend() override { Run(); }
+  void DoLogout() override { Run(); }
+  void Run() {
     lastThread = QThread::currentThread();
     QThread::msleep(static_cast<unsigned long>(Script.WorkMs));
     if (Script.Throws) throw std::runtime_error("scripted failure");

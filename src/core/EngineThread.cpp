@@ -111,6 +111,16 @@ TBaseEngineThread::~TBaseEngineThread() { --liveWorkers; }
 
 void TBaseEngineThread::run() { Work(); }
 
+void TBaseEngineThread::Execute() {
+  switch (State) {
+    case esLogin:
+    case esSecurityCode: DoLogin(); break;
+    case esSend: DoSend(); break;
+    case esLogout: DoLogout(); break;
+    case esNone: break;
+  }
+}
+
 void TBaseEngineThread::Work() {
   if (StartDelay > 0) QThread::msleep(StartDelay);
   try {

@@ -99,8 +99,13 @@ class TBaseEngineThread : public QThread {
 
  protected:
   void run() override;
-  // The conversation that State asks for; fills the findings.
-  virtual void Execute() = 0;
+  // Runs the conversation that State asks for: a login (Three.ie's security-code step
+  // included), a send or a logout.
+  void Execute();
+  // The conversations; each fills the findings. A gateway without one keeps the default.
+  virtual void DoLogin() {}
+  virtual void DoSend() {}
+  virtual void DoLogout() {}
   // Hands the findings to the engine through CopyBack; may hand nothing (a state without a
   // conversation, a logout that has nothing to report).
   virtual void Deliver() = 0;

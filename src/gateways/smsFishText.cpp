@@ -8,14 +8,6 @@ namespace smsFishText {
 TEngineThread::TEngineThread(TFishTextEngine& engine, unsigned long startDelayMs)
     : TBaseEngineThread(engine, startDelayMs), Text(engine.Text), Recipients(engine.Recipients) {}
 
-void TEngineThread::Execute() {
-  switch (State) {
-    case esLogin: DoLogin(); break;
-    case esSend: DoSend(); break;
-    default: break;  // the logout sends no request
-  }
-}
-
 void TEngineThread::Deliver() {
   switch (State) {
     case esLogin: CopyBack(&TFishTextEngine::LoginDone); break;

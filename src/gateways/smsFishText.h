@@ -27,10 +27,9 @@ class TEngineThread final : public TBaseEngineThread {
   std::string MessageField;  // the text field's name, read by the send's form step
 
  private:
-  void Execute() override;
   void Deliver() override;
-  void DoLogin();
-  void DoSend();
+  void DoLogin() override;
+  void DoSend() override;
 };
 
 }  // namespace smsFishText

@@ -62,15 +62,6 @@ TEngineThread::TEngineThread(TGoSMSEngine& engine, unsigned long startDelayMs)
       Recipients(engine.Recipients),
       LoginToken(engine.LoginToken) {}
 
-void TEngineThread::Execute() {
-  if (!Net) return;  // an engine without the HTTP engine reports the request as not completed
-  switch (State) {
-    case esLogin: DoLogin(); break;
-    case esSend: DoSend(); break;
-    default: break;
-  }
-}
-
 void TEngineThread::Deliver() {
   switch (State) {
     case esLogin: CopyBack(&TGoSMSEngine::LoginDone); break;
@@ -82,6 +73,7 @@ void TEngineThread::Deliver() {
 // Status check: the token request, then the credit request, whose outcome is reported.
 // Before a send: the token request alone; the password is checked only by the send.
 void TEngineThread::DoLogin() {
+  if (!Net) return;  // an engine without the HTTP engine reports the request as not completed
   const std::string login = QueryParamEncode(LoginName);
   std::string token;
   TNetAction* tokenRequest = Net->NewPost(kRequestName, Api() + "?login=" + login);
@@ -101,6 +93,7 @@ void TEngineThread::DoLogin() {
 }
 
 void TEngineThread::DoSend() {
+  if (!Net) return;
   const std::string auth = Auth();
   std::string reply;
   if (Ask(Net->NewGet(kRequestName, Api() + "?login=" + URLEncode(LoginName) +

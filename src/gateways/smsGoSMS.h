@@ -35,10 +35,9 @@ class TEngineThread final : public TBaseEngineThread {
   std::uint8_t SendStatus = ssFailed;
 
  private:
-  void Execute() override;
   void Deliver() override;
-  void DoLogin();
-  void DoSend();
+  void DoLogin() override;
+  void DoSend() override;
   bool Ask(TNetAction* request, const std::string& auth, std::string& reply);
   // The digest of the API's prefix, the login token, the password and the API's suffix.
   std::string Auth() const;

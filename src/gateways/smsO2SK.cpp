@@ -12,14 +12,6 @@ TEngineThread::TEngineThread(TO2SKEngine& engine, unsigned long startDelayMs)
       Recipients(engine.Recipients),
       FormTimestamp(engine.FormTimestamp) {}
 
-void TEngineThread::Execute() {
-  switch (State) {
-    case esLogin: DoLogin(); break;
-    case esSend: DoSend(); break;
-    default: break;  // the logout sends no request
-  }
-}
-
 void TEngineThread::Deliver() {
   switch (State) {
     case esLogin: CopyBack(&TO2SKEngine::LoginDone); break;

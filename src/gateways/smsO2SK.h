@@ -43,10 +43,9 @@ class TEngineThread final : public TBaseEngineThread {
   TBaseResultList Results;
 
  private:
-  void Execute() override;
   void Deliver() override;
-  void DoLogin();
-  void DoSend();
+  void DoLogin() override;
+  void DoSend() override;
 };
 
 }  // namespace smsO2SK

@@ -22,15 +22,6 @@ TEngineThread::TEngineThread(TOrangeEngine& engine, unsigned long startDelayMs)
       PrepaidForm(engine.PrepaidForm),
       Recipients(Numbers(engine.Recipients)) {}
 
-void TEngineThread::Execute() {
-  switch (State) {
-    case esLogin: DoLogin(); break;
-    case esSend: DoSend(); break;
-    case esLogout: DoLogout(); break;
-    default: break;
-  }
-}
-
 void TEngineThread::Deliver() {
   switch (State) {
     case esLogin: CopyBack(&TOrangeEngine::LoginDone); break;

@@ -30,11 +30,10 @@ class TEngineThread final : public TBaseEngineThread {
   std::uint8_t SendStatus = ssFailed;
 
  private:
-  void Execute() override;
   void Deliver() override;
-  void DoLogin();
-  void DoSend();
-  void DoLogout();
+  void DoLogin() override;
+  void DoSend() override;
+  void DoLogout() override;
 };
 
 }  // namespace smsOrangeportal

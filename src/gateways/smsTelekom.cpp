@@ -23,15 +23,6 @@ TEngineThread::TEngineThread(TTelekomEngine& engine, unsigned long startDelayMs)
       DeliveryReport(engine.DeliveryReport),
       Recipients(Numbers(engine.Recipients)) {}
 
-void TEngineThread::Execute() {
-  switch (State) {
-    case esLogin: DoLogin(); break;
-    case esSend: DoSend(); break;
-    case esLogout: DoLogout(); break;
-    default: break;
-  }
-}
-
 void TEngineThread::Deliver() {
   switch (State) {
     case esLogin: CopyBack(&TTelekomEngine::LoginDone); break;

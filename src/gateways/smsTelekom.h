@@ -33,11 +33,10 @@ class TEngineThread final : public TBaseEngineThread {
   bool Saved = false;
 
  private:
-  void Execute() override;
   void Deliver() override;
-  void DoLogin();
-  void DoSend();
-  void DoLogout();
+  void DoLogin() override;
+  void DoSend() override;
+  void DoLogout() override;
 };
 
 }  // namespace smsTelekom

@@ -19,16 +19,6 @@ TEngineThread::TEngineThread(TThreeEngine& engine, unsigned long startDelayMs)
       VerificationCode(engine.VerificationCode),
       SID(ThreeSID()) {}
 
-void TEngineThread::Execute() {
-  switch (State) {
-    case esLogin:
-    case esSecurityCode: DoLogin(); break;
-    case esSend: DoSend(); break;
-    case esLogout: DoLogout(); break;
-    default: break;
-  }
-}
-
 void TEngineThread::Deliver() {
   switch (State) {
     case esLogin:

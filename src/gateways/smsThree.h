@@ -42,11 +42,10 @@ class TEngineThread final : public TBaseEngineThread {
   bool SecurityCodeWanted = false;  // the operator sent a code: ask the user, then go on
 
  private:
-  void Execute() override;
   void Deliver() override;
-  void DoLogin();
-  void DoSend();
-  void DoLogout();
+  void DoLogin() override;
+  void DoSend() override;
+  void DoLogout() override;
 };
 
 }  // namespace smsThree
