@@ -7,6 +7,13 @@
 #include <QTcpServer>
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
 #include <optional>
 
 #include "core/CodePage.h"
@@ -78,6 +85,75 @@ class Cli : public ::testing::Test {
     o.exitCode = cli.exitStatus() == QProcess::NormalExit ? cli.exitCode() : -2;
     o.out = cli.readAllStandardOutput().toStdString();
     o.err = cli.readAllStandardError().toStdString();
+    return o;
+  }
+
+  // One prompt of the program and what the user types when it shows.
+  struct Typed {
+    std::string prompt;  // UTF-8
+    std::string keys;
+  };
+
+  // poslik-cli on a pseudo terminal, as a user at a terminal runs it: standard input, output
+  // and error are the terminal. Each answer is typed once its prompt has shown. out holds
+  // everything the terminal showed (the terminal writes line breaks as CR LF).
+  Outcome RunOnTerminal(const QStringList& args, const std::vector<Typed>& script = {},
+                        const std::optional<std::string>& profilePassword = std::nullopt) {
+    std::vector<std::string> argv = {POSLIK_CLI};
+    for (const QString& arg : args) argv.push_back(arg.toStdString());
+    std::vector<std::string> envs;
+    for (const QString& entry : QProcess::systemEnvironment())
+      if (!entry.startsWith(QStringLiteral("POSLIK_")) && !entry.startsWith(QStringLiteral("LC_ALL=")))
+        envs.push_back(entry.toStdString());
+    envs.push_back("POSLIK_DATA_DIR=" + data.path().toStdString());
+    envs.push_back("POSLIK_CONFIG=" + data.path().toStdString() + "poslik.conf");
+    envs.push_back("LC_ALL=sk_SK.UTF-8");
+    if (profilePassword) envs.push_back("POSLIK_PROFILE_PASSWORD=" + *profilePassword);
+    std::vector<char*> argp, envp;
+    for (std::string& a : argv) argp.push_back(a.data());
+    for (std::string& e : envs) envp.push_back(e.data());
+    argp.push_back(nullptr);
+    envp.push_back(nullptr);
+
+    int master = -1;
+    const pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+    if (pid == 0) {
+      execve(argp[0], argp.data(), envp.data());
+      _exit(127);
+    }
+    Outcome o;
+    if (pid < 0) {
+      ADD_FAILURE() << "no pseudo terminal";
+      return o;
+    }
+    size_t next = 0;    // the next answer of the script
+    size_t seen = 0;    // where its prompt is looked for
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < deadline) {
+      pollfd p{master, POLLIN, 0};
+      if (poll(&p, 1, 100) <= 0) continue;
+      char buffer[4096];
+      const ssize_t n = read(master, buffer, sizeof buffer);
+      if (n <= 0) break;  // the program has ended and closed the terminal
+      o.out.append(buffer, size_t(n));
+      if (next < script.size()) {
+        const size_t at = o.out.find(script[next].prompt, seen);
+        if (at != std::string::npos) {
+          seen = at + script[next].prompt.size();
+          const std::string& keys = script[next++].keys;
+          EXPECT_EQ(write(master, keys.data(), keys.size()), ssize_t(keys.size()));
+        }
+      }
+    }
+    close(master);
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) == 0) {
+      ADD_FAILURE() << "poslik-cli did not end on the terminal\n" << o.out;
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+    }
+    o.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -2;
+    EXPECT_EQ(next, script.size()) << "a prompt never showed\n" << o.out;
     return o;
   }
 
@@ -558,6 +634,57 @@ TEST_F(Cli, AFailedSendRequestGivesStatusThree) {
   EXPECT_EQ(o.exitCode, 3) << o;
   EXPECT_TRUE(Contains(o.out, "Nastala chyba v spojení so serverom!")) << o;
   EXPECT_TRUE(History().empty());
+}
+
+// ---- on a terminal --------------------------------------------------------------------------
+
+TEST_F(Cli, OnATerminalThePaneKeepsItsColours) {
+  MakeGoSMSProfile();
+  api.setCreditReply("CREDIT=12.5\n");
+  const Outcome o = RunOnTerminal({QStringLiteral("status"), QStringLiteral("Môj GoSMS")});
+  EXPECT_EQ(o.exitCode, 0) << o;
+  EXPECT_TRUE(Contains(o.out, "GoSMS.sk konto: \x1b[1;34mMôj GoSMS\r\n\r\n\x1b[0m")) << o;
+  EXPECT_TRUE(Contains(o.out, "Aktuálny stav kreditu: \x1b[1;34m12,5\x1b[0m\r\n")) << o;
+}
+
+TEST_F(Cli, OnATerminalPasswordsArePromptedWithoutEcho) {
+  MakeGoSMSProfile([](TMemStreamIniFile& doc) {
+    doc.WriteBool("Setup", "Security", true);
+    doc.WriteString("Setup", "Pass", EncryptPassword(W("kľúč")));
+  });
+  const QStringList jano = {QStringLiteral("--profile"), QStringLiteral("Jano")};
+  Outcome o = RunOnTerminal(
+      jano + QStringList{QStringLiteral("accounts"), QStringLiteral("add"), QStringLiteral("Druhé"),
+                         QStringLiteral("GoSMS.sk"), QStringLiteral("fero")},
+      {{"Heslo profilu „Jano“: ", "kľúč\n"}, {"Heslo konta: ", "heslo fera\n"}});
+  EXPECT_EQ(o.exitCode, 0) << o;
+  EXPECT_FALSE(Contains(o.out, "kľúč")) << o;
+  EXPECT_FALSE(Contains(o.out, "heslo fera")) << o;
+  const std::vector<TPKonto> accounts = ReadAccounts(*LoadProfile("Jano"));
+  ASSERT_EQ(accounts.size(), 2u);
+  EXPECT_EQ(accounts[1].Password, "heslo fera");
+
+  o = RunOnTerminal(jano + QStringList{QStringLiteral("accounts")},
+                    {{"Heslo profilu „Jano“: ", "zlé\n"}});
+  EXPECT_EQ(o.exitCode, 2) << o;
+  EXPECT_TRUE(Contains(o.out, "Neplatné heslo!")) << o;
+  EXPECT_FALSE(Contains(o.out, "Môj GoSMS")) << o;
+}
+
+TEST_F(Cli, OnATerminalTheConfirmationIsAsked) {
+  MakeGoSMSProfile([](TMemStreamIniFile& doc) { doc.WriteBool("Setup", "ConfirmSend", true); });
+  const QStringList send = {QStringLiteral("send"), QStringLiteral("Môj GoSMS"),
+                            QStringLiteral("--to"), QStringLiteral("0901234567"),
+                            QStringLiteral("Ahoj")};
+  const std::string question = "Odoslanie správy: Prajete si odoslať správu ? [a/n] ";
+  Outcome o = RunOnTerminal(send, {{question, "n\n"}});
+  EXPECT_EQ(o.exitCode, 2) << o;
+  EXPECT_TRUE(api.requests().empty());
+
+  o = RunOnTerminal(send, {{question, "a\n"}});
+  EXPECT_EQ(o.exitCode, 0) << o;
+  EXPECT_TRUE(Contains(o.out, "Správa bola úspešne odoslaná!")) << o;
+  EXPECT_EQ(api.calls(), (std::vector<Call>{Call::Token, Call::Send}));
 }
 
 // ---- history and the request log ------------------------------------------------------------
