@@ -1,17 +1,16 @@
 // poslik-cli as a user runs it: the built program in its own process, on a fresh data folder,
 // with a poslik.conf that points GoSMS.sk at the fake API on 127.0.0.1.
 
-#include <QDir>
-#include <QFile>
-#include <QProcess>
-#include <QTcpServer>
 #include <gtest/gtest.h>
-
 #include <poll.h>
 #include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTcpServer>
 #include <chrono>
 #include <csignal>
 #include <optional>
@@ -103,7 +102,8 @@ class Cli : public ::testing::Test {
     for (const QString& arg : args) argv.push_back(arg.toStdString());
     std::vector<std::string> envs;
     for (const QString& entry : QProcess::systemEnvironment())
-      if (!entry.startsWith(QStringLiteral("POSLIK_")) && !entry.startsWith(QStringLiteral("LC_ALL=")))
+      if (!entry.startsWith(QStringLiteral("POSLIK_")) &&
+          !entry.startsWith(QStringLiteral("LC_ALL=")))
         envs.push_back(entry.toStdString());
     envs.push_back("POSLIK_DATA_DIR=" + data.path().toStdString());
     envs.push_back("POSLIK_CONFIG=" + data.path().toStdString() + "poslik.conf");
@@ -126,8 +126,8 @@ class Cli : public ::testing::Test {
       ADD_FAILURE() << "no pseudo terminal";
       return o;
     }
-    size_t next = 0;    // the next answer of the script
-    size_t seen = 0;    // where its prompt is looked for
+    size_t next = 0;  // the next answer of the script
+    size_t seen = 0;  // where its prompt is looked for
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (std::chrono::steady_clock::now() < deadline) {
       pollfd p{master, POLLIN, 0};
@@ -255,10 +255,10 @@ TEST_F(Cli, AMissingNamedProfileIsCreatedOnlyByAccountsAdd) {
     EXPECT_TRUE(Contains(o.err, "Profil „Nový“ neexistuje.")) << o;
     EXPECT_FALSE(QFile::exists(file)) << command;
   }
-  const Outcome o = Run({QStringLiteral("--profile"), QStringLiteral("Nový"),
-                         QStringLiteral("accounts"), QStringLiteral("add"), QStringLiteral("Go"),
-                         QStringLiteral("5"), QStringLiteral("jano")},
-                        "heslo\n");
+  const Outcome o = Run(
+      {QStringLiteral("--profile"), QStringLiteral("Nový"), QStringLiteral("accounts"),
+       QStringLiteral("add"), QStringLiteral("Go"), QStringLiteral("5"), QStringLiteral("jano")},
+      "heslo\n");
   EXPECT_EQ(o.exitCode, 0) << o;
   ASSERT_TRUE(QFile::exists(file));
   ASSERT_EQ(ReadAccounts(*LoadProfile(W("Nový"))).size(), 1u);
@@ -341,10 +341,10 @@ TEST_F(Cli, AccountsAddListRemoveRoundTripKeepsThePasswordEnciphered) {
                              QStringLiteral("0903111222")},
           "druhé\r\n");
   EXPECT_EQ(o.exitCode, 0) << o;
-  o = Run(jano + QStringList{QStringLiteral("accounts"), QStringLiteral("add"),
-                             QStringLiteral("Brána"), QStringLiteral("sms-brana.SK"),
-                             QStringLiteral("fero")},
-          "tretie");  // no final line break
+  o = Run(
+      jano + QStringList{QStringLiteral("accounts"), QStringLiteral("add"), QStringLiteral("Brána"),
+                         QStringLiteral("sms-brana.SK"), QStringLiteral("fero")},
+      "tretie");  // no final line break
   EXPECT_EQ(o.exitCode, 0) << o;
 
   o = Run(jano + QStringList{QStringLiteral("accounts")});
@@ -401,10 +401,10 @@ TEST_F(Cli, AccountsAddRefusesAsTheAccountsManagerDoes) {
       {"Nové", "1", "fero", "x\n", "Neznámy typ konta: 1"},
   };
   for (const auto& c : cases) {
-    const Outcome o = Run({QStringLiteral("accounts"), QStringLiteral("add"),
-                           QString::fromUtf8(c.name), QString::fromUtf8(c.type),
-                           QString::fromUtf8(c.login)},
-                          c.password);
+    const Outcome o =
+        Run({QStringLiteral("accounts"), QStringLiteral("add"), QString::fromUtf8(c.name),
+             QString::fromUtf8(c.type), QString::fromUtf8(c.login)},
+            c.password);
     EXPECT_EQ(o.exitCode, 2) << c.message << "\n" << o;
     EXPECT_TRUE(Contains(o.err, c.message)) << c.message << "\n" << o;
   }
@@ -435,7 +435,8 @@ TEST_F(Cli, StatusOutcomesGiveTheirExitStatus) {
     int exitCode;
     const char* line;
   } cases[] = {
-      {"zle", std::nullopt, 1, "Nepodarilo sa prihlásiť!\nZadali ste nesprávne prihlasovacie meno alebo heslo."},
+      {"zle", std::nullopt, 1,
+       "Nepodarilo sa prihlásiť!\nZadali ste nesprávne prihlasovacie meno alebo heslo."},
       {"tajne", fakes::Reply::Status(500), 3, "Nastala chyba v spojení so serverom! (ErrorMsg: "},
   };
   for (const auto& c : cases) {
@@ -472,9 +473,9 @@ TEST_F(Cli, ARequestThatCannotConnectIsReportedByTheErrorReporter) {
 TEST_F(Cli, SendToTwoNumbersReportsRecordsAndSavesTheHistory) {
   MakeGoSMSProfile();
   api.setSendReply("OK\nCREDIT_AFTER=9.884\nPRICE=0.058\n");
-  const Outcome o = Run({QStringLiteral("send"), QStringLiteral("Môj GoSMS"), QStringLiteral("--to"),
-                         QStringLiteral("0901111111, +421902222222"),
-                         QStringLiteral("Ahoj, čo robíš?")});
+  const Outcome o =
+      Run({QStringLiteral("send"), QStringLiteral("Môj GoSMS"), QStringLiteral("--to"),
+           QStringLiteral("0901111111, +421902222222"), QStringLiteral("Ahoj, čo robíš?")});
   EXPECT_EQ(o.exitCode, 0) << o;
   EXPECT_EQ(o.out,
             "GoSMS.sk konto: Môj GoSMS\n\n"
@@ -518,16 +519,17 @@ TEST_F(Cli, TheServicesRefusalsOfASendGiveStatusOne) {
     const char* reply;
     const char* line;
   } cases[] = {
-      {"ERR_CREDIT\n", "SMS správa nebola odoslaná.\nNemáte dostatok kreditu pre odoslanie správy."},
+      {"ERR_CREDIT\n",
+       "SMS správa nebola odoslaná.\nNemáte dostatok kreditu pre odoslanie správy."},
       {"ERR_WRONG_NUMBER\n", "SMS správa nebola odoslaná.\nZadali ste nespávne číslo."},
       {"nic\n", "SMS správa nebola odoslaná.\nNeznáma chyba."},
   };
   MakeGoSMSProfile();
   for (const auto& c : cases) {
     api.setSendReply(c.reply);
-    const Outcome o = Run({QStringLiteral("send"), QStringLiteral("Môj GoSMS"),
-                           QStringLiteral("--to"), QStringLiteral("0901234567"),
-                           QStringLiteral("Ahoj")});
+    const Outcome o =
+        Run({QStringLiteral("send"), QStringLiteral("Môj GoSMS"), QStringLiteral("--to"),
+             QStringLiteral("0901234567"), QStringLiteral("Ahoj")});
     EXPECT_EQ(o.exitCode, 1) << o;
     EXPECT_TRUE(Contains(o.out, c.line)) << o;
   }
@@ -542,20 +544,24 @@ TEST_F(Cli, InputErrorsStopBeforeAnyRequestWithStatusTwo) {
     QByteArray input;
     const char* message;
   } cases[] = {
-      {{QStringLiteral("--to"), QStringLiteral("0901234567"), QString()}, {},
+      {{QStringLiteral("--to"), QStringLiteral("0901234567"), QString()},
+       {},
        "Nezadali ste text správy!"},
       {{QString()}, {}, "Nezadali ste text správy!"},  // also without a number
       {{QStringLiteral("-")}, "\n", "Nezadali ste text správy!"},
       {{QStringLiteral("Ahoj")}, {}, "Nezadali ste číslo, na ktoré chcete odoslať správu!"},
-      {{QStringLiteral("--to"), QStringLiteral(","), QStringLiteral("Ahoj")}, {},
+      {{QStringLiteral("--to"), QStringLiteral(","), QStringLiteral("Ahoj")},
+       {},
        "Nezadali ste číslo, na ktoré chcete odoslať správu!"},
       {{QStringLiteral("--to"), QStringLiteral("0901111111,+421901111111,0901111111"),
         QStringLiteral("Ahoj")},
        {},
        "Duplicitne zadané telefónne čísla!"},
-      {{QStringLiteral("--to"), QStringLiteral("0901-111-111"), QStringLiteral("Ahoj")}, {},
+      {{QStringLiteral("--to"), QStringLiteral("0901-111-111"), QStringLiteral("Ahoj")},
+       {},
        "Čísla môžu obsahovať iba číslice"},
-      {{QStringLiteral("--to"), QStringLiteral("0901234567"), longText}, {},
+      {{QStringLiteral("--to"), QStringLiteral("0901234567"), longText},
+       {},
        "Správa má 161 znakov; konto typu GoSMS.sk s týmito voľbami prijme najviac 160."},
       {{QStringLiteral("--to"), QStringLiteral("0901234567"), QStringLiteral("--long"),
         QString(1405, QLatin1Char('a'))},
@@ -571,8 +577,8 @@ TEST_F(Cli, InputErrorsStopBeforeAnyRequestWithStatusTwo) {
        "Konto typu GoSMS.sk nemá voľbu --archive."},
   };
   for (const auto& c : cases) {
-    const Outcome o = Run(QStringList{QStringLiteral("send"), QStringLiteral("Môj GoSMS")} + c.args,
-                          c.input);
+    const Outcome o =
+        Run(QStringList{QStringLiteral("send"), QStringLiteral("Môj GoSMS")} + c.args, c.input);
     EXPECT_EQ(o.exitCode, 2) << c.message << "\n" << o;
     EXPECT_TRUE(Contains(o.err, c.message)) << c.message << "\n" << o;
     EXPECT_EQ(o.out, "") << o;
@@ -587,20 +593,20 @@ TEST_F(Cli, InputErrorsStopBeforeAnyRequestWithStatusTwo) {
 
 TEST_F(Cli, ALongMessageWithinTheLimitOfItsOptionIsSent) {
   MakeGoSMSProfile();
-  const QString text = QStringLiteral("č") + QString(159, QLatin1Char('a')) +
-                       QStringLiteral("\n") + QStringLiteral("b");  // 162 with the line break
-  const Outcome o = Run({QStringLiteral("send"), QStringLiteral("Môj GoSMS"), QStringLiteral("--long"),
-                         QStringLiteral("--to"), QStringLiteral("0901234567"), text});
+  const QString text = QStringLiteral("č") + QString(159, QLatin1Char('a')) + QStringLiteral("\n") +
+                       QStringLiteral("b");  // 162 with the line break
+  const Outcome o =
+      Run({QStringLiteral("send"), QStringLiteral("Môj GoSMS"), QStringLiteral("--long"),
+           QStringLiteral("--to"), QStringLiteral("0901234567"), text});
   EXPECT_EQ(o.exitCode, 0) << o;
   ASSERT_EQ(api.calls().size(), 2u);
-  EXPECT_EQ(api.requests()[1].queryParam("message"),
-            "c" + std::string(159, 'a') + "\r\nb");
+  EXPECT_EQ(api.requests()[1].queryParam("message"), "c" + std::string(159, 'a') + "\r\nb");
 }
 
 TEST_F(Cli, TextFromStandardInputGetsTheMemosLineBreaksWithoutTheLastOne) {
   MakeGoSMSProfile();
-  const Outcome o = Run({QStringLiteral("send"), QStringLiteral("Môj GoSMS"), QStringLiteral("--to"),
-                         QStringLiteral("0901234567"), QStringLiteral("-")},
+  const Outcome o = Run({QStringLiteral("send"), QStringLiteral("Môj GoSMS"),
+                         QStringLiteral("--to"), QStringLiteral("0901234567"), QStringLiteral("-")},
                         "Prvý riadok\nDruhý riadok\r\n\n");
   EXPECT_EQ(o.exitCode, 0) << o;
   ASSERT_EQ(api.calls().size(), 2u) << o;
@@ -611,8 +617,9 @@ TEST_F(Cli, TextFromStandardInputGetsTheMemosLineBreaksWithoutTheLastOne) {
 
 TEST_F(Cli, AConfirmationNobodyCanAnswerStopsTheSend) {
   MakeGoSMSProfile([](TMemStreamIniFile& doc) { doc.WriteBool("Setup", "ConfirmSend", true); });
-  const Outcome o = Run({QStringLiteral("send"), QStringLiteral("Môj GoSMS"), QStringLiteral("--to"),
-                         QStringLiteral("0901234567"), QStringLiteral("Ahoj")});
+  const Outcome o =
+      Run({QStringLiteral("send"), QStringLiteral("Môj GoSMS"), QStringLiteral("--to"),
+           QStringLiteral("0901234567"), QStringLiteral("Ahoj")});
   EXPECT_EQ(o.exitCode, 2) << o;
   EXPECT_TRUE(Contains(o.err, "Odoslanie správy: Prajete si odoslať správu ?")) << o;
   EXPECT_TRUE(api.requests().empty());
@@ -620,8 +627,9 @@ TEST_F(Cli, AConfirmationNobodyCanAnswerStopsTheSend) {
 
 TEST_F(Cli, WithHistoryOffASendRecordsNothing) {
   MakeGoSMSProfile([](TMemStreamIniFile& doc) { doc.WriteBool("Setup", "History", false); });
-  const Outcome o = Run({QStringLiteral("send"), QStringLiteral("Môj GoSMS"), QStringLiteral("--to"),
-                         QStringLiteral("0901234567"), QStringLiteral("Ahoj")});
+  const Outcome o =
+      Run({QStringLiteral("send"), QStringLiteral("Môj GoSMS"), QStringLiteral("--to"),
+           QStringLiteral("0901234567"), QStringLiteral("Ahoj")});
   EXPECT_EQ(o.exitCode, 0) << o;
   EXPECT_TRUE(History().empty());
 }
@@ -629,8 +637,9 @@ TEST_F(Cli, WithHistoryOffASendRecordsNothing) {
 TEST_F(Cli, AFailedSendRequestGivesStatusThree) {
   MakeGoSMSProfile();
   api.hangUpOn(Call::Send);
-  const Outcome o = Run({QStringLiteral("send"), QStringLiteral("Môj GoSMS"), QStringLiteral("--to"),
-                         QStringLiteral("0901234567"), QStringLiteral("Ahoj")});
+  const Outcome o =
+      Run({QStringLiteral("send"), QStringLiteral("Môj GoSMS"), QStringLiteral("--to"),
+           QStringLiteral("0901234567"), QStringLiteral("Ahoj")});
   EXPECT_EQ(o.exitCode, 3) << o;
   EXPECT_TRUE(Contains(o.out, "Nastala chyba v spojení so serverom!")) << o;
   EXPECT_TRUE(History().empty());
@@ -710,7 +719,8 @@ TEST_F(Cli, HistoryIsPrintedNewestFirstUpToTheLimit) {
 
 TEST_F(Cli, LogOptionWritesTheRequestLogWithoutThePassword) {
   MakeGoSMSProfile();
-  const Outcome o = Run({QStringLiteral("--log"), QStringLiteral("status"), QStringLiteral("Môj GoSMS")});
+  const Outcome o =
+      Run({QStringLiteral("--log"), QStringLiteral("status"), QStringLiteral("Môj GoSMS")});
   EXPECT_EQ(o.exitCode, 0) << o;
   const QDir logs(data.path() + QStringLiteral("logs"));
   const QStringList files = logs.entryList(QDir::Files);

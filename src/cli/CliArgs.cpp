@@ -135,8 +135,8 @@ TParsedArgs ParseArgs(const std::vector<std::string>& args) {
 std::string UsageText() {
   std::string types;
   for (const auto& engine : EngineRegistry())
-    types += "  " + std::to_string(engine->GetTypeID()) + "  " + Cp1250ToUtf8(engine->GetName()) +
-             "\n";
+    types +=
+        "  " + std::to_string(engine->GetTypeID()) + "  " + Cp1250ToUtf8(engine->GetName()) + "\n";
   return "Použitie: poslik-cli [--profile NÁZOV] [--log] PRÍKAZ ...\n"
          "\n"
          "Príkazy:\n"
@@ -154,7 +154,7 @@ std::string UsageText() {
          "  history [--limit N]         vypíše históriu, najnovšie správy prvé\n"
          "\n"
          "Voľby:\n"
-         "  --profile NÁZOV  profil; bez voľby ten jediný, ktorý nie je chránený heslom\n"
+         "  --profile NÁZOV  profil; bez voľby jediný profil, ak nie je chránený heslom\n"
          "  --log            záznam požiadaviek do priečinka \"logs\" v priečinku údajov\n"
          "  -h, --help       táto pomoc\n"
          "\n"

@@ -14,7 +14,16 @@ enum TExitStatus {
   kExitFailed = 3,   // a request failed
 };
 
-enum class TCommand { None, Profiles, Accounts, AccountsAdd, AccountsRemove, Status, Send, History };
+enum class TCommand {
+  None,
+  Profiles,
+  Accounts,
+  AccountsAdd,
+  AccountsRemove,
+  Status,
+  Send,
+  History
+};
 
 struct TCliArgs {
   bool Help = false;

@@ -26,9 +26,10 @@ std::string ChosenProfile(const std::optional<std::string>& named) {
   const std::string automatic = FindAutoProfile();
   if (!automatic.empty()) return automatic;
   const std::string list = ProfileList();
-  term::ErrLine(list.empty()
-                    ? "Nie je žiadny profil; založte ho príkazom accounts add s voľbou --profile NÁZOV."
-                    : "Zvoľte profil voľbou --profile NÁZOV. Profily: " + list);
+  term::ErrLine(
+      list.empty()
+          ? "Nie je žiadny profil; založte ho príkazom accounts add s voľbou --profile NÁZOV."
+          : "Zvoľte profil voľbou --profile NÁZOV. Profily: " + list);
   return {};
 }
 
@@ -67,7 +68,7 @@ std::optional<TOpenedProfile> OpenProfile(const std::optional<std::string>& name
     return std::nullopt;
   }
 
-  const auto doc = LoadProfile(name);  // creates a missing profile
+  const auto doc = LoadProfile(name);          // creates a missing profile
   if (doc->LoadFailed()) return std::nullopt;  // the store has told why
   if (IsProfileProtected(name)) {
     const std::optional<std::string> typed = ProfilePassword(name);

@@ -169,9 +169,12 @@ int RunHistory(const TCliArgs& args, const TOpenedProfile& profile) {
 
 int ExitStatusOf(TOutcome outcome) {
   switch (outcome) {
-    case TOutcome::Success: return kExitSuccess;
-    case TOutcome::Refused: return kExitRefused;
-    case TOutcome::Failed: return kExitFailed;
+    case TOutcome::Success:
+      return kExitSuccess;
+    case TOutcome::Refused:
+      return kExitRefused;
+    case TOutcome::Failed:
+      return kExitFailed;
   }
   return kExitRefused;
 }
@@ -186,8 +189,8 @@ int RunFlow(TTerminalFront& front, bool sending) {
   if (!started) {
     // A refused input check has been told by its message; an engine without handlers not.
     if (front.StatusPageShown())
-      term::ErrLine("Konto typu " + TypeName(front.SelectedAccount()->TypeID) +
-                    " sa z príkazového riadka zatiaľ nedá použiť.");
+      term::ErrLine("Pre kontá typu " + TypeName(front.SelectedAccount()->TypeID) +
+                    " program zatiaľ nevie zistiť stav ani odoslať správu.");
     return kExitUsage;
   }
   // Every request ends within its time-outs; a flow that still has not finished long after
@@ -244,10 +247,11 @@ std::optional<TRecipientFields> RecipientFields(const std::string& utf8) {
   }
   if (!field.empty() && field.back() == ',') field.pop_back();
   TRecipientFields fields;
-  const bool single = field.size() == 10 &&
-                      std::all_of(field.begin(), field.end(),
-                                  [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }) &&
-                      IsSlovakMobile(field);
+  const bool single =
+      field.size() == 10 &&
+      std::all_of(field.begin(), field.end(),
+                  [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }) &&
+      IsSlovakMobile(field);
   if (single) {
     fields.Prefix = field.substr(0, 4);
     fields.Number = field.substr(4);
@@ -308,14 +312,21 @@ int RunCommand(const TCliArgs& args, TNetEngine& net) {
       OpenProfile(args.Profile, args.Command == TCommand::AccountsAdd, net);
   if (!profile) return kExitUsage;
   switch (args.Command) {
-    case TCommand::Accounts: return RunAccounts(*profile);
-    case TCommand::AccountsAdd: return RunAccountsAdd(args, *profile);
-    case TCommand::AccountsRemove: return RunAccountsRemove(args, *profile);
-    case TCommand::Status: return RunStatus(args, *profile, net);
-    case TCommand::Send: return RunSend(args, *profile, net);
-    case TCommand::History: return RunHistory(args, *profile);
+    case TCommand::Accounts:
+      return RunAccounts(*profile);
+    case TCommand::AccountsAdd:
+      return RunAccountsAdd(args, *profile);
+    case TCommand::AccountsRemove:
+      return RunAccountsRemove(args, *profile);
+    case TCommand::Status:
+      return RunStatus(args, *profile, net);
+    case TCommand::Send:
+      return RunSend(args, *profile, net);
+    case TCommand::History:
+      return RunHistory(args, *profile);
     case TCommand::Profiles:
-    case TCommand::None: break;
+    case TCommand::None:
+      break;
   }
   return kExitUsage;
 }

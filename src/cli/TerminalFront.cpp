@@ -12,13 +12,20 @@ namespace {
 // navy as blue, maroon as red, red as bright red.
 const char* StyleStart(TLogStyle style) {
   switch (style) {
-    case TLogStyle::Plain: return "";
-    case TLogStyle::BoldNavy: return "\x1b[1;34m";
-    case TLogStyle::BoldMaroon: return "\x1b[1;31m";
-    case TLogStyle::BoldGreen: return "\x1b[1;32m";
-    case TLogStyle::Grey: return "\x1b[90m";
-    case TLogStyle::BoldRed: return "\x1b[1;91m";
-    case TLogStyle::Red: return "\x1b[91m";
+    case TLogStyle::Plain:
+      return "";
+    case TLogStyle::BoldNavy:
+      return "\x1b[1;34m";
+    case TLogStyle::BoldMaroon:
+      return "\x1b[1;31m";
+    case TLogStyle::BoldGreen:
+      return "\x1b[1;32m";
+    case TLogStyle::Grey:
+      return "\x1b[90m";
+    case TLogStyle::BoldRed:
+      return "\x1b[1;91m";
+    case TLogStyle::Red:
+      return "\x1b[91m";
   }
   return "";
 }
@@ -92,8 +99,8 @@ platform::Answer TTerminalDialogs::message(const std::string& heading, const std
   using platform::Answer;
   using platform::Buttons;
   // The program's own title heads the input checks and adds nothing on its command line.
-  const std::string line = Cp1250ToUtf8(heading == "Poslik" || heading.empty() ? text
-                                                                               : heading + ": " + text);
+  const std::string line =
+      Cp1250ToUtf8(heading == "Poslik" || heading.empty() ? text : heading + ": " + text);
   if (buttons == Buttons::Ok) {
     term::ErrLine(line);
     return Answer::Ok;
