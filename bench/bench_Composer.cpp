@@ -97,8 +97,8 @@ int main(int argc, char** argv) {
   for (const char* name : {"BM_mSpravaChange", "BM_TypeAccented"}) {
     const std::string s = std::string(name) + "/160", l = std::string(name) + "/1404";
     if (reporter.times.count(s) && reporter.times.count(l) && reporter.times[s] > 0)
-      std::printf("%s: 1404 characters take %.2f times as long as 160 (length ratio 8.78)\n",
-                  name, reporter.times[l] / reporter.times[s]);
+      std::printf("%s: 1404 characters take %.2f times as long as 160 (length ratio 8.78)\n", name,
+                  reporter.times[l] / reporter.times[s]);
   }
   f.frMain.reset();
   WaitForWorkers(5000);

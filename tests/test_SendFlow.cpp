@@ -1,10 +1,10 @@
 // The send and status flow without widgets: a recording front, the real HTTP engine and
 // GoSMS.sk engine, the fake GoSMS.sk API on 127.0.0.1 and scripted message boxes.
 
-#include <QLocale>
-#include <QRegularExpression>
 #include <gtest/gtest.h>
 
+#include <QLocale>
+#include <QRegularExpression>
 #include <optional>
 
 #include "core/CodePage.h"
@@ -41,7 +41,9 @@ class RecordingFront : public ISendFront {
   int saves = 0, greyed = 0, cleared = 0;
 
   void ClearLog() override { log.clear(); }
-  void AppendLog(const std::string& text, TLogStyle style) override { log.push_back({text, style}); }
+  void AppendLog(const std::string& text, TLogStyle style) override {
+    log.push_back({text, style});
+  }
   void SetOKEnabled(bool e) override { okEnabled = e; }
   void SetCancelEnabled(bool e) override { cancelEnabled = e; }
   void HideWaitingBar() override { barShown = false; }
@@ -54,9 +56,7 @@ class RecordingFront : public ISendFront {
   TRecipientFields Recipients() const override { return recipients; }
   std::optional<TPKonto> SelectedAccount() const override { return account; }
   TSetupValues Settings() const override { return settings; }
-  void AddHistoryEntry(const ListEntry& entry) override {
-    history.insert(history.begin(), entry);
-  }
+  void AddHistoryEntry(const ListEntry& entry) override { history.insert(history.begin(), entry); }
   void SaveLists() override { ++saves; }
   void ClearMessage() override {
     ++cleared;
@@ -85,7 +85,9 @@ class SendFlowTest : public ::testing::Test {
   }
 
   // Runs until a final handler has enabled "OK".
-  bool Finished() { return WaitFor([this] { return front.okEnabled; }, 10000); }
+  bool Finished() {
+    return WaitFor([this] { return front.okEnabled; }, 10000);
+  }
 
   std::vector<LogPiece> Pieces(std::initializer_list<std::pair<const char*, TLogStyle>> utf8) {
     std::vector<LogPiece> out;
@@ -117,28 +119,47 @@ TEST_F(SendFlowTest, TheErrorReporterTable) {
     bool proxy;
     std::vector<std::pair<const char*, TLogStyle>> lines;
   } cases[] = {
-      {"whatever", 10060, false,
+      {"whatever",
+       10060,
+       false,
        {{"Nepodarilo sa spojiť so serverom! (Čas pripojenia vypršal, server má príliš dlhú "
          "odozvu, skúste zopakovať akciu)",
          S::BoldRed}}},
-      {"", 10054, true, {{"Spojenie bolo prerušené serverom! (Skúste zopakovať akciu)", S::BoldRed}}},
-      {"Connection refused", 10061, true,
+      {"",
+       10054,
+       true,
+       {{"Spojenie bolo prerušené serverom! (Skúste zopakovať akciu)", S::BoldRed}}},
+      {"Connection refused",
+       10061,
+       true,
        {{"Proxy server odmieta pripojenia!\r\n\r\n", S::BoldRed},
         {"Je nakonfigurované používanie proxy servera, ktorý odmieta pripojenia", S::Red}}},
-      {"Connection refused", 10061, false,
+      {"Connection refused",
+       10061,
+       false,
        {{"Nastala chyba v spojení so serverom! (ErrorMsg: Connection refused)", S::BoldRed}}},
       {"", 10061, false, {{"Nastala chyba v spojení so serverom!", S::BoldRed}}},
-      {"Connection Closed Gracefully.", 0, false,
+      {"Connection Closed Gracefully.",
+       0,
+       false,
        {{"Nastala chyba v spojení so serverom! (Server neočakávane prerušil spojenie)",
          S::BoldRed}}},
-      {"x CONNECTION CLOSED GRACEFULLY", 0, false,
+      {"x CONNECTION CLOSED GRACEFULLY",
+       0,
+       false,
        {{"Nastala chyba v spojení so serverom! (Server neočakávane prerušil spojenie)",
          S::BoldRed}}},
-      {"HTTP/1.1 407 Proxy Authentication Required", 0, true,
+      {"HTTP/1.1 407 Proxy Authentication Required",
+       0,
+       true,
        {{"Autentifikácia na proxy serveri nebola úspešná!", S::BoldRed}}},
-      {"http/1.1 407", 0, false,
+      {"http/1.1 407",
+       0,
+       false,
        {{"Nastala chyba v spojení so serverom! (ErrorMsg: http/1.1 407)", S::BoldRed}}},
-      {"HTTP/1.1 500 Internal Server Error", 0, false,
+      {"HTTP/1.1 500 Internal Server Error",
+       0,
+       false,
        {{"Nastala chyba v spojení so serverom! (ErrorMsg: HTTP/1.1 500 Internal Server Error)",
          S::BoldRed}}},
       {"", 0, false, {{"Nastala chyba v spojení so serverom!", S::BoldRed}}},
@@ -157,9 +178,13 @@ TEST_F(SendFlowTest, TheErrorReporterTable) {
 }
 
 TEST_F(SendFlowTest, FiguresUseTheLocaleSeparatorInTheirShortestForm) {
-  const std::pair<long double, const char*> cases[] = {
-      {12.5L, "12,5"}, {0.058L, "0,058"}, {1234.5L, "1234,5"}, {100, "100"},
-      {-1, "-1"},      {0.1L, "0,1"},     {2.0L / 3, "0,666666666666667"}};
+  const std::pair<long double, const char*> cases[] = {{12.5L, "12,5"},
+                                                       {0.058L, "0,058"},
+                                                       {1234.5L, "1234,5"},
+                                                       {100, "100"},
+                                                       {-1, "-1"},
+                                                       {0.1L, "0,1"},
+                                                       {2.0L / 3, "0,666666666666667"}};
   for (const auto& [value, shown] : cases) EXPECT_EQ(FormatFigure(value), shown);
   QLocale::setDefault(QLocale::c());
   EXPECT_EQ(FormatFigure(12.5L), "12.5");
@@ -188,11 +213,13 @@ TEST_F(SendFlowTest, StatusCheckOutcomes) {
     std::string reply;
     std::vector<std::pair<const char*, TLogStyle>> after;
   } cases[] = {
-      {"wrong login", "ERR_AUTH something",
+      {"wrong login",
+       "ERR_AUTH something",
        {{"Nepodarilo sa prihlásiť!\r\n", S::BoldMaroon},
         {"Zadali ste nesprávne prihlasovacie meno alebo heslo.", S::Plain}}},
       {"service error", "ERR_SOMETHING", {{"Neznáma chyba!\r\n\r\n", S::BoldMaroon}}},
-      {"unreadable credit", "CREDIT=abc\n",
+      {"unreadable credit",
+       "CREDIT=abc\n",
        {{"Nepodarilo sa zistiť stav kreditu!\r\n\r\n", S::BoldMaroon}}},
   };
   for (const auto& c : cases) {
@@ -200,8 +227,7 @@ TEST_F(SendFlowTest, StatusCheckOutcomes) {
     front.okEnabled = false;
     ASSERT_TRUE(flow.StatusCheck());
     ASSERT_TRUE(Finished()) << c.what;
-    auto expected =
-        Pieces({{"GoSMS.sk konto: ", S::Plain}, {"Moje GoSMS\r\n\r\n", S::BoldNavy}});
+    auto expected = Pieces({{"GoSMS.sk konto: ", S::Plain}, {"Moje GoSMS\r\n\r\n", S::BoldNavy}});
     for (const auto& [t, style] : c.after) expected.push_back({W(t), style});
     EXPECT_EQ(front.log, expected) << c.what;
   }
@@ -286,15 +312,19 @@ TEST_F(SendFlowTest, RefusalsOfTheServiceAfterASend) {
     std::string reply;
     std::vector<std::pair<const char*, TLogStyle>> after;
   } cases[] = {
-      {"no credit", "ERR_CREDIT",
+      {"no credit",
+       "ERR_CREDIT",
        {{"SMS správa nebola odoslaná.\r\n", S::BoldMaroon},
         {"Nemáte dostatok kreditu pre odoslanie správy.", S::Plain}}},
-      {"wrong number", "ERR_WRONG_NUMBER",
+      {"wrong number",
+       "ERR_WRONG_NUMBER",
        {{"SMS správa nebola odoslaná.\r\n", S::BoldMaroon},
         {"Zadali ste nespávne číslo.", S::Plain}}},
-      {"neither marker", "???",
+      {"neither marker",
+       "???",
        {{"SMS správa nebola odoslaná.\r\n", S::BoldMaroon}, {"Neznáma chyba.", S::Plain}}},
-      {"wrong password", "ERR_AUTH",
+      {"wrong password",
+       "ERR_AUTH",
        {{"Správa nebola odoslaná!\r\n", S::BoldMaroon},
         {"Nepodarilo sa prihlásiť! Zadali ste nesprávne prihlasovacie meno alebo heslo.",
          S::Plain}}},
@@ -304,8 +334,7 @@ TEST_F(SendFlowTest, RefusalsOfTheServiceAfterASend) {
     front.okEnabled = false;
     ASSERT_TRUE(flow.Send());
     ASSERT_TRUE(Finished()) << c.what;
-    auto expected =
-        Pieces({{"GoSMS.sk konto: ", S::Plain}, {"Moje GoSMS\r\n\r\n", S::BoldNavy}});
+    auto expected = Pieces({{"GoSMS.sk konto: ", S::Plain}, {"Moje GoSMS\r\n\r\n", S::BoldNavy}});
     for (const auto& [t, style] : c.after) expected.push_back({W(t), style});
     EXPECT_EQ(front.log, expected) << c.what;
     EXPECT_TRUE(front.history.empty()) << c.what;
@@ -338,11 +367,17 @@ TEST_F(SendFlowTest, InputChecksInOrderBeforeTheConfirmation) {
     const char* refusal;
   } cases[] = {
       {"no text, no number", "", {false, "0901", "", ""}, "Nezadali ste text správy!"},
-      {"no number", "x", {false, "0901", "", ""},
+      {"no number",
+       "x",
+       {false, "0901", "", ""},
        "Nezadali ste číslo, na ktoré chcete odoslať správu!"},
-      {"empty bulk field", "x", {true, "0901", "234567", ""},
+      {"empty bulk field",
+       "x",
+       {true, "0901", "234567", ""},
        "Nezadali ste číslo, na ktoré chcete odoslať správu!"},
-      {"duplicates", "x", {true, "0901", "", "0901111111,0902222222,0901111111"},
+      {"duplicates",
+       "x",
+       {true, "0901", "", "0901111111,0902222222,0901111111"},
        "Duplicitne zadané telefónne čísla!"},
   };
   for (const auto& c : cases) {
@@ -401,7 +436,8 @@ TEST_F(SendFlowTest, AGatewayWithoutHandlersHereStartsNothing) {
 
 TEST_F(SendFlowTest, AProgramWithoutListsRecordsTheSendInTheProfile) {
   ASSERT_TRUE(AddHistoryToProfile("Domov", {"01.01.2010 10:00:00", {"0905 123 456", "A", "x"}}));
-  ASSERT_TRUE(AddHistoryToProfile("Domov", {"02.01.2010 10:00:00", {"0905 123 457", "B", "y\r\nz"}}));
+  ASSERT_TRUE(
+      AddHistoryToProfile("Domov", {"02.01.2010 10:00:00", {"0905 123 457", "B", "y\r\nz"}}));
   const auto doc = LoadProfile("Domov");
   const std::vector<ListEntry> history = ReadListEntries(*doc, "History");
   ASSERT_EQ(history.size(), 2u);

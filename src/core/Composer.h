@@ -53,8 +53,8 @@ struct TComposerInput {
 struct TComposerCounters {
   int Length = 0;
   TSmsCount Sms;
-  int Recipients = 1;  // bulk mode: the numbers of the bulk field; else 1
-  int Tzk = 0;         // Telekom's credit units for the send
+  int Recipients = 1;                        // bulk mode: the numbers of the bulk field; else 1
+  int Tzk = 0;                               // Telekom's credit units for the send
   TOperatorLogo Logo = TOperatorLogo::None;  // single-recipient mode only
   std::string SmsLabel;                      // "Počet SMS: 2" or "Počet SMS: 2x3"
   std::string CharsLabel;                    // "Ostáva znakov: 1243" [+ " / 151"]

@@ -99,7 +99,7 @@ bool TSendFlow::StatusCheck() {
   return true;
 }
 
-bool TSendFlow::InputAccepted(const TPKonto* account) {
+bool TSendFlow::InputAccepted(const TPKonto& account) {
   const TRecipientFields r = front_.Recipients();
   if (front_.MessageText().empty()) {
     Refuse(T("Nezadali ste text správy!"));
@@ -109,7 +109,7 @@ bool TSendFlow::InputAccepted(const TPKonto* account) {
     Refuse(T("Nezadali ste číslo, na ktoré chcete odoslať správu!"));
     return false;
   }
-  const auto engine = account ? FindEngine(account->TypeID) : nullptr;
+  const auto engine = FindEngine(account.TypeID);
   if (r.Bulk && engine && !engine->CanBulk() && CountNumbers(r.BulkNumbers) > 1) {
     Refuse(T("Z konta typu ") + engine->GetName() + T(" nemôžete odosielať hromadé SMS!"));
     return false;
@@ -128,7 +128,7 @@ bool TSendFlow::InputAccepted(const TPKonto* account) {
 
 bool TSendFlow::Send() {
   const std::optional<TPKonto> account = front_.SelectedAccount();
-  if (!InputAccepted(account ? &*account : nullptr) || !account) return false;
+  if (!account || !InputAccepted(*account)) return false;
   StartOperation();
   const TWiring* wiring = WiringOf(account->TypeID);
   if (!wiring) return false;
@@ -210,7 +210,8 @@ void TSendFlow::SendedOK(const std::string& messageText, const std::string& numb
     const std::string shown = !numbers.empty() ? numbers
                               : r.Bulk         ? r.BulkNumbers
                                                : r.Prefix + r.Number;
-    front_.AddHistoryEntry({HistoryTimestamp(), {FormatNumberList(shown), AccountName(), messageText}});
+    front_.AddHistoryEntry(
+        {HistoryTimestamp(), {FormatNumberList(shown), AccountName(), messageText}});
     if (settings.SaveAllways) front_.SaveLists();
   }
   // The colour option is in force only while clearing is off.
@@ -307,10 +308,17 @@ void TSendFlow::GoSendResult(TGoSMSEngine*, bool Success, int ErrorCode, std::st
   }
   const char* reason = nullptr;
   switch (SendStatus) {
-    case ssNoCredit: reason = "Nemáte dostatok kreditu pre odoslanie správy."; break;
-    case ssBadNumber: reason = "Zadali ste nespávne číslo."; break;
-    case ssFailed: reason = "Neznáma chyba."; break;
-    default: break;
+    case ssNoCredit:
+      reason = "Nemáte dostatok kreditu pre odoslanie správy.";
+      break;
+    case ssBadNumber:
+      reason = "Zadali ste nespávne číslo.";
+      break;
+    case ssFailed:
+      reason = "Neznáma chyba.";
+      break;
+    default:
+      break;
   }
   if (reason) {
     front_.AppendLog(T("SMS správa nebola odoslaná.\r\n"), S::BoldMaroon);

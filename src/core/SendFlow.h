@@ -82,8 +82,9 @@ class TSendFlow {
   // or its gateway type has no handlers here.
   bool StatusCheck();
   // "Odoslať": the input checks (each failure is a message box through platform::dialogs()),
-  // the confirmation when ConfirmSend asks for it, then the login of the send. False when a
-  // check or the confirmation stopped it, or nothing could be started.
+  // the confirmation when ConfirmSend asks for it, then the login of the send. False without
+  // an account, when a check or the confirmation stopped it, or when the account's gateway
+  // type has no handlers here.
   bool Send();
   // "Zrušiť": Cancel on every working engine, in the order Orangeportal, Three.ie, Telekom,
   // GoSMS.sk, SMS-Brana.sk, O2 SK, FishText.com.
@@ -116,7 +117,7 @@ class TSendFlow {
   void StartGoSMSSend(const TPKonto& account);
 
   // The message-box check of the input; true when all passed and the user confirmed.
-  bool InputAccepted(const TPKonto* account);
+  bool InputAccepted(const TPKonto& account);
   void StartOperation();
   // The common first lines of a final handler: buttons, log, waiting bar.
   void FinishOperation();

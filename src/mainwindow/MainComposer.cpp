@@ -71,9 +71,7 @@ void FilterField(QLineEdit* field, const std::function<bool(QChar)>& allowed) {
 }
 
 bool IsDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
-bool IsBulkChar(QChar c) {
-  return IsDigit(c) || c == QLatin1Char('+') || c == QLatin1Char(',');
-}
+bool IsBulkChar(QChar c) { return IsDigit(c) || c == QLatin1Char('+') || c == QLatin1Char(','); }
 
 // The first selected row in list order, or null.
 const QTreeWidgetItem* FirstSelected(const QTreeWidget* list) {
@@ -88,7 +86,9 @@ const QTreeWidgetItem* FirstSelected(const QTreeWidget* list) {
 
 void TfrMain::ConnectComposer() {
   connect(ui->mSprava->document(), &QTextDocument::contentsChange, this,
-          [this](int position, int, int added) { lastEdit_ = {position, added}; });
+          [this](int position, int, int added) {
+            lastEdit_ = {position, added};
+          });
   connect(ui->mSprava, &QPlainTextEdit::textChanged, this, &TfrMain::mSpravaChange);
   // The previews of the history and the templates refresh the counters too.
   connect(ui->mHistory, &QPlainTextEdit::textChanged, this, &TfrMain::mSpravaChange);
@@ -147,10 +147,9 @@ void TfrMain::mSpravaChange() {
   const QString plain = Stripped(shown);
   if (plain != shown) ReplaceKeepingCaret(ui->mSprava, shown, plain);
 
-  const TComposerCounters c =
-      ComposerCounters({currentEngine_.get(), FromWidgetText(plain), maxLength_,
-                        ui->cbDlha->isChecked(), IsBulk(), ToCp1250(ui->eMCislo->text()),
-                        ToCp1250(ui->cbPredvolba->currentText())});
+  const TComposerCounters c = ComposerCounters(
+      {currentEngine_.get(), FromWidgetText(plain), maxLength_, ui->cbDlha->isChecked(), IsBulk(),
+       ToCp1250(ui->eMCislo->text()), ToCp1250(ui->cbPredvolba->currentText())});
   for (QWidget* w : {static_cast<QWidget*>(ui->bHust), static_cast<QWidget*>(ui->bSablona),
                      static_cast<QWidget*>(ui->sbVymazat)})
     w->setEnabled(c.Length > 0);

@@ -39,13 +39,26 @@ void TfrMain::AppendLog(const std::string& text, TLogStyle style) {
   };
   Look look{false, QColor()};
   switch (style) {
-    case TLogStyle::Plain: break;
-    case TLogStyle::BoldNavy: look = {true, QColor(0, 0, 128)}; break;
-    case TLogStyle::BoldMaroon: look = {true, QColor(128, 0, 0)}; break;
-    case TLogStyle::BoldGreen: look = {true, QColor(0, 128, 0)}; break;
-    case TLogStyle::Grey: look = {false, QColor(128, 128, 128)}; break;
-    case TLogStyle::BoldRed: look = {true, QColor(255, 0, 0)}; break;
-    case TLogStyle::Red: look = {false, QColor(255, 0, 0)}; break;
+    case TLogStyle::Plain:
+      break;
+    case TLogStyle::BoldNavy:
+      look = {true, QColor(0, 0, 128)};
+      break;
+    case TLogStyle::BoldMaroon:
+      look = {true, QColor(128, 0, 0)};
+      break;
+    case TLogStyle::BoldGreen:
+      look = {true, QColor(0, 128, 0)};
+      break;
+    case TLogStyle::Grey:
+      look = {false, QColor(128, 128, 128)};
+      break;
+    case TLogStyle::BoldRed:
+      look = {true, QColor(255, 0, 0)};
+      break;
+    case TLogStyle::Red:
+      look = {false, QColor(255, 0, 0)};
+      break;
   }
   QTextCharFormat format;
   if (look.bold) format.setFontWeight(QFont::Bold);

@@ -1,6 +1,8 @@
 // The composer, the recipient fields and the send and status flow of the real main window,
 // offscreen, driven by control name, with the real HTTP engine against the fake GoSMS.sk API
 // on 127.0.0.1; message boxes are answered by the scripted dialogs.
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,7 +19,6 @@
 #include <QTextEdit>
 #include <QToolButton>
 #include <QTreeWidget>
-#include <gtest/gtest.h>
 
 #include "core/CodePage.h"
 #include "core/EngineThread.h"
@@ -80,7 +81,9 @@ class SendWindow : public ::testing::Test {
   QPlainTextEdit* Memo() { return Get<QPlainTextEdit>("mSprava"); }
   QString Log() { return Get<QTextEdit>("reLog")->toPlainText(); }
   int Page() { return Get<QStackedWidget>("Notebook")->currentIndex(); }
-  bool Finished() { return WaitFor([this] { return Get<QWidget>("bOK")->isEnabled(); }, 10000); }
+  bool Finished() {
+    return WaitFor([this] { return Get<QWidget>("bOK")->isEnabled(); }, 10000);
+  }
 
   // Types one character (or presses a key) into a widget as the keyboard would.
   static void Type(QWidget* w, const QString& text, Qt::Key key = Qt::Key_unknown,
@@ -160,9 +163,10 @@ TEST_F(SendWindow, ASingleSendAddsAHistoryRowAndGreysTheMessage) {
   Click("bOdoslat");
   ASSERT_TRUE(Finished());
   EXPECT_EQ(api.requests().back().queryParam("number"), "0901234567");
-  EXPECT_TRUE(Log().contains(U("Správa bola úspešne odoslaná!\n\nTel. číslo: \n0901234567\n\n"
-                               "Text:\nAhoj Jano\n\nCena SMS správy:\n0,058\n\n"
-                               "Zostavajúci kredit: 12,5")))
+  EXPECT_TRUE(
+      Log().contains(U("Správa bola úspešne odoslaná!\n\nTel. číslo: \n0901234567\n\n"
+                       "Text:\nAhoj Jano\n\nCena SMS správy:\n0,058\n\n"
+                       "Zostavajúci kredit: 12,5")))
       << Log().toStdString();
   EXPECT_EQ(LogFormatOf(U("Správa bola")).foreground().color(), QColor(0, 128, 0));
 
@@ -241,7 +245,8 @@ TEST_F(SendWindow, AFailingRequestShowsTheReportersLine) {
   Memo()->setPlainText(U("x"));
   Click("bOdoslat");
   ASSERT_TRUE(Finished());
-  EXPECT_EQ(Log(), U("Nastala chyba v spojení so serverom! (Server neočakávane prerušil spojenie)"));
+  EXPECT_EQ(Log(),
+            U("Nastala chyba v spojení so serverom! (Server neočakávane prerušil spojenie)"));
   EXPECT_EQ(LogFormatOf(U("Nastala")).foreground().color(), QColor(255, 0, 0));
   EXPECT_EQ(LogFormatOf(U("Nastala")).fontWeight(), QFont::Bold);
   EXPECT_EQ(Get<QTreeWidget>("lvHistory")->topLevelItemCount(), 0);
@@ -465,7 +470,7 @@ TEST_F(SendWindow, NumberFieldsKeepOnlyTheirCharacters) {
     const char* key;
     Qt::Key code;
     const char* after;
-  } keys[] = {{",", Qt::Key_Comma, ""},  {"+", Qt::Key_Plus, "+"}, {"4", Qt::Key_4, "+4"},
+  } keys[] = {{",", Qt::Key_Comma, ""},    {"+", Qt::Key_Plus, "+"},    {"4", Qt::Key_4, "+4"},
               {",", Qt::Key_Comma, "+4,"}, {",", Qt::Key_Comma, "+4,"}, {"x", Qt::Key_X, "+4,"},
               {"1", Qt::Key_1, "+4,1"}};
   for (const auto& k : keys) {
@@ -496,9 +501,9 @@ TEST_F(SendWindow, TheLogoFollowsThePrefixAndAClickTakesTheNext) {
   Open();
   auto* cbPredvolba = Get<QComboBox>("cbPredvolba");
   auto* iOperator = Get<TClickLabel>("iOperator");
-  const std::pair<const char*, TOperatorLogo> cases[] = {
-      {"0901", TOperatorLogo::Telekom}, {"0905", TOperatorLogo::Orange},
-      {"0940", TOperatorLogo::O2}};
+  const std::pair<const char*, TOperatorLogo> cases[] = {{"0901", TOperatorLogo::Telekom},
+                                                         {"0905", TOperatorLogo::Orange},
+                                                         {"0940", TOperatorLogo::O2}};
   for (const auto& [prefix, logo] : cases) {
     cbPredvolba->setCurrentText(U(prefix));
     EXPECT_EQ(iOperator->property("logo").toInt(), static_cast<int>(logo)) << prefix;
