@@ -1,19 +1,12 @@
 #include "mainwindow/ListEntries.h"
 
+#include <QDateTime>
 #include <QPlainTextEdit>
-#include <algorithm>
-#include <climits>
 #include <QTreeWidget>
 
 #include "core/CodePage.h"
-#include "store/Profile.h"
 
 namespace {
-
-std::string Key(int i, const char* suffix) { return "Items" + std::to_string(i) + suffix; }
-std::string SubKey(int i, int j) {
-  return "Items" + std::to_string(i) + "_Sub" + std::to_string(j) + "_Text";
-}
 
 // A cell shows its text on one line.
 QString CellText(const std::string& text) {
@@ -25,42 +18,6 @@ QString CellText(const std::string& text) {
 constexpr int kEntryRole = Qt::UserRole;
 
 }  // namespace
-
-std::vector<ListEntry> ReadListEntries(const TMemStreamIniFile& doc, const std::string& section) {
-  std::vector<ListEntry> entries;
-  // A count beyond what the section could hold is damage; bounding it keeps a broken file
-  // from filling memory with empty rows.
-  const int stored = static_cast<int>(std::min<size_t>(doc.EntryCount(section), INT32_MAX));
-  const int count = std::clamp(doc.ReadInteger(section, "Count", 0), 0, stored);
-  for (int i = 0; i < count; ++i) {
-    ListEntry e;
-    e.Caption = UnescapeLineBreaks(doc.ReadString(section, Key(i, "_Text"), ""));
-    const int subCount = doc.ReadInteger(section, Key(i, "_Count"), 0);
-    e.Long = doc.ReadBool(section, Key(i, "_Dlha"), false);
-    for (int j = 0; j < subCount; ++j)
-      e.SubItems.push_back(UnescapeLineBreaks(doc.ReadString(section, SubKey(i, j), "")));
-    entries.push_back(std::move(e));
-  }
-  return entries;
-}
-
-void WriteListEntries(TMemStreamIniFile& doc, const std::string& section,
-                      const std::vector<ListEntry>& entries) {
-  doc.EraseSection(section);
-  std::vector<std::string> lines = doc.GetStrings();
-  lines.push_back("[" + section + "]");
-  lines.push_back("Count=" + std::to_string(entries.size()));
-  for (size_t n = 0; n < entries.size(); ++n) {
-    const int i = static_cast<int>(n);
-    const ListEntry& e = entries[n];
-    lines.push_back(Key(i, "_Text=") + EscapeLineBreaks(e.Caption));
-    lines.push_back(Key(i, "_Count=") + std::to_string(e.SubItems.size()));
-    lines.push_back(Key(i, "_Dlha=") + (e.Long ? "1" : "0"));
-    for (size_t j = 0; j < e.SubItems.size(); ++j)
-      lines.push_back(SubKey(i, static_cast<int>(j)) + "=" + EscapeLineBreaks(e.SubItems[j]));
-  }
-  doc.SetStrings(lines);
-}
 
 QTreeWidgetItem* NewListItem(const ListEntry& entry) {
   auto* item = new QTreeWidgetItem;
@@ -116,4 +73,22 @@ std::string MemoText(const QPlainTextEdit* memo) { return FromWidgetText(memo->t
 
 void SetMemoText(QPlainTextEdit* memo, const std::string& text) {
   memo->setPlainText(ToWidgetText(text));
+}
+
+int CompareListEntries(bool history, int column, const ListEntry& a, const ListEntry& b) {
+  auto sign = [](auto x) { return x < 0 ? -1 : x > 0 ? 1 : 0; };
+  if (history && column == 0) {
+    auto when = [](const ListEntry& e) {
+      return QDateTime::fromString(FromCp1250(e.Caption), QStringLiteral("dd.MM.yyyy hh:mm:ss"));
+    };
+    const QDateTime x = when(a), y = when(b);
+    if (x.isValid() != y.isValid()) return x.isValid() ? 1 : -1;
+    return x.isValid() ? sign(y.msecsTo(x)) : 0;
+  }
+  auto text = [column](const ListEntry& e) {
+    if (column == 0) return FromCp1250(e.Caption);
+    const size_t j = static_cast<size_t>(column - 1);
+    return j < e.SubItems.size() ? FromCp1250(e.SubItems[j]) : QString();
+  };
+  return sign(QString::localeAwareCompare(text(a), text(b)));
 }

@@ -93,6 +93,14 @@ void TfrMain::FormCreate(bool logging) {
       ui->cbList));
   connect(ui->cbList, &QComboBox::currentIndexChanged, this, [this] { cbListChange(); });
 
+  flow_ = std::make_unique<TSendFlow>(*this);
+  ConnectComposer();
+  ConnectRecipients();
+  connect(ui->bStav, &QPushButton::clicked, this, &TfrMain::bStavClick);
+  connect(ui->bOdoslat, &QPushButton::clicked, this, &TfrMain::bOdoslatClick);
+  connect(ui->bZrusit, &QPushButton::clicked, this, &TfrMain::bZrusitClick);
+  connect(ui->bOK, &QPushButton::clicked, this, &TfrMain::bOKClick);
+
   connect(ui->tbSwitch, &QToolButton::clicked, this, &TfrMain::tbSwitchClick);
   connect(ui->tbSetup, &QToolButton::clicked, this, &TfrMain::tbSetupClick);
   connect(ui->bUpravit, &QPushButton::clicked, this, &TfrMain::bUpravitClick);
@@ -190,6 +198,7 @@ void TfrMain::MainAppStart() {
 
   ShowExtraWindow(!IsNarrow());
   frSetup_->Init();
+  mSpravaChange();
   if (settings_.Update) StartUpdateCheck();
 }
 
@@ -226,7 +235,9 @@ void TfrMain::cbListChange() {
   ui->lEZK->setVisible(telekom);
   ui->cbDlha->setVisible(engine.CanLongSMS());
   ui->cbDlha->setChecked(ui->cbDlha->isChecked() && engine.CanLongSMS());
+  RefreshRecipientLabel();
   if (!ui->cbFlash->isEnabled()) ui->cbDlha->setEnabled(true);
+  cbDlhaClick();
 }
 
 void TfrMain::LiftWidthLimits() {
@@ -327,6 +338,24 @@ void TfrMain::LookUpRecipientName() {
       break;
     }
   }
+}
+
+void TfrMain::SaveAllPlus() {
+  const auto doc = LoadProfile(ProfileName_);
+  SaveAll(*doc);
+  SaveProfile(ProfileName_, *doc);
+}
+
+void TfrMain::SortList(int list) {
+  const TSortState s = Sort[list];
+  if (s.SortColumn < 0) return;
+  QTreeWidget* view = ListOfPage(list);
+  std::vector<ListEntry> entries = ListEntries(view);
+  std::stable_sort(entries.begin(), entries.end(), [&](const ListEntry& a, const ListEntry& b) {
+    const int order = CompareListEntries(list == 1, s.SortColumn, a, b);
+    return s.SortAscending ? order < 0 : order > 0;
+  });
+  SetListEntries(view, entries);
 }
 
 void TfrMain::SaveState(bool withLongSMS) {

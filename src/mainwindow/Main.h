@@ -1,8 +1,9 @@
 #pragma once
 // The main window: the composer with its account and recipient fields on the left, the
 // extended window with the address book, history and templates on the right, and the status
-// page with the log pane. This unit holds its life cycle: creation, the start with a profile,
-// the narrow and wide forms, the tray icon, switching the profile and closing.
+// page with the log pane. This unit holds its life cycle (creation, the start with a profile,
+// the narrow and wide forms, the tray icon, switching the profile and closing), the composer,
+// the recipient fields, and the window's side of the send and status flow (core/SendFlow.h).
 
 #include <QDialog>
 #include <QWidget>
@@ -10,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "core/SendFlow.h"
 #include "store/Setup.h"
 #include "windows/MainHost.h"
 #include "windows/Profile.h"
@@ -18,6 +20,7 @@ class ISMSEngine;
 class QLockFile;
 class TfrKonta;
 class TfrSetup;
+class QKeyEvent;
 class QSystemTrayIcon;
 class QTreeWidget;
 class TMemStreamIniFile;
@@ -30,7 +33,7 @@ class TfrMain;
 // The caption of the main window and the tray icon.
 extern const char* const kMainCaption;
 
-class TfrMain : public QWidget, public IMainHost {
+class TfrMain : public QWidget, public IMainHost, public ISendFront {
   Q_OBJECT
  public:
   // logging: the HTTP engine writes request logs ("-log" as the first argument).
@@ -62,9 +65,7 @@ class TfrMain : public QWidget, public IMainHost {
   int WideWidth() const { return wideWidth_; }
   bool IsNarrow() const;
   bool MinimizeToTray() const { return minToTray_; }
-  // The settings last applied; closing and the other parts read them.
-  const TSetupValues& Settings() const { return settings_; }
-  TNetEngine& Net() { return *net_; }
+  TNetEngine& Net() override { return *net_; }
   int CurrentTypeID() const { return currentType_; }
   const std::shared_ptr<ISMSEngine>& CurrentEngine() const { return currentEngine_; }
   // Whether this window holds the program's instance lock.
@@ -87,6 +88,65 @@ class TfrMain : public QWidget, public IMainHost {
   void SaveAll(TMemStreamIniFile& doc);
   void UpdateCount();
 
+  // Saves the lists into the profile at once.
+  void SaveAllPlus();
+  // Sorts a list (0 address book, 1 history, 2 templates) by its sort state.
+  void SortList(int list);
+
+  // --- The composer ---
+  void mSpravaChange();
+  void cbDlhaClick();
+  void cbFlashClick();
+  void bVymazatClick();
+  void bHustClick();
+  // Drops onto the message: rows of the history and of the templates only.
+  bool mSpravaDragOver(const QObject* source) const;
+  void mSpravaDragDrop(const QObject* source);
+  // The maximum length the message is held to while the user edits it.
+  int MessageMaxLength() const { return maxLength_; }
+  // Replaces the message as the program does (not held to the maximum length).
+  void SetMessage(const std::string& text);
+
+  // --- The recipients ---
+  void eCisloChange();
+  void eMCisloChange();
+  void cbPredvolbaChange();
+  void iOperatorClick();
+  void bVymazatCClick();
+  void sbExClick();
+  // Drops onto the prefix box, the number field and the bulk field: address-book rows only.
+  bool eCisloDragOver(const QObject* source) const;
+  void eCisloDragDrop(const QObject* source);
+  // Using the selected contacts, history entry or template: text and recipients.
+  void miaPouzitKontaktClick();
+  void miaPouzitMasClick();
+  void mihPouzitClick();
+  void lvSablonyDblClick();
+
+  // --- The send and status flow ---
+  void bStavClick();
+  void bOdoslatClick();
+  void bZrusitClick();
+  void bOKClick();
+  void NotebookPageChange(int page);
+  TSendFlow& Flow() { return *flow_; }
+
+  // ISendFront
+  void ClearLog() override;
+  void AppendLog(const std::string& text, TLogStyle style) override;
+  void SetOKEnabled(bool enabled) override;
+  void SetCancelEnabled(bool enabled) override;
+  void HideWaitingBar() override;
+  void ShowStatusPage() override;
+  std::string MessageText() const override;
+  TRecipientFields Recipients() const override;
+  std::optional<TPKonto> SelectedAccount() const override;
+  TSetupValues Settings() const override { return settings_; }
+  void AddHistoryEntry(const ListEntry& entry) override;
+  void SaveLists() override { SaveAllPlus(); }
+  void ClearMessage() override;
+  void GreyMessage() override;
+
   // Sort state of a list: column -1 is none.
   struct TSortState {
     int SortColumn = -1;
@@ -97,6 +157,7 @@ class TfrMain : public QWidget, public IMainHost {
  protected:
   void closeEvent(QCloseEvent* event) override;  // FormCloseQuery
   void changeEvent(QEvent* event) override;      // AppMinimize
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void FormCreate(bool logging);
@@ -108,7 +169,19 @@ class TfrMain : public QWidget, public IMainHost {
   void SetNarrow();
   void MarkHeaderLabel(int page);
   QTreeWidget* ListOfPage(int page) const;
+  void ConnectComposer();
+  void ConnectRecipients();
   void LookUpRecipientName();
+  void RefreshRecipientLabel();
+  void ShowContactWhere(const std::function<bool(const std::string& number)>& matches);
+  void SelectPrefix(int index);
+  bool IsBulk() const;
+  // Puts a stored number (display form, possibly several) into the recipient fields.
+  void UseRecipients(const std::string& numbers);
+  // Holds a user's edit to the maximum length, cutting what it inserted.
+  void EnforceMessageLimit();
+  void RestoreMessageColor();
+  bool KeyAccepted(QObject* field, const QKeyEvent& key) const;
   // Saves the lists and the window state into the profile; closing also saves "LongSMS".
   void SaveState(bool withLongSMS);
 
@@ -125,6 +198,17 @@ class TfrMain : public QWidget, public IMainHost {
   TSetupValues settings_;
   int currentType_ = 0;
   std::shared_ptr<ISMSEngine> currentEngine_;
+  // The composer's state.
+  int maxLength_ = 160;
+  std::string undoText_;  // the text before the last squeeze
+  bool inMessageChange_ = false;
+  bool settingMessage_ = false;
+  struct {
+    int position = 0;
+    int added = 0;
+  } lastEdit_;
+  // Declared after the HTTP engine, so its working engines are released first.
+  std::unique_ptr<TSendFlow> flow_;
   ProfileDialogRunner runProfileDialog_ = ExecProfileDialog;
   ModalRunner runModal_ = [](QDialog& dialog) { return dialog.exec(); };
 };

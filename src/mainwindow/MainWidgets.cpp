@@ -3,6 +3,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
 
 namespace {
 
@@ -106,4 +107,86 @@ QIcon AppIcon() {
     icon.addPixmap(pm);
   }
   return icon;
+}
+
+TWaitingBar::TWaitingBar(QWidget* parent) : QWidget(parent) {
+  timer_.setInterval(kStepMs);
+  connect(&timer_, &QTimer::timeout, this, &TWaitingBar::Step);
+}
+
+void TWaitingBar::Restart() {
+  position_ = 0;
+  update();
+}
+
+void TWaitingBar::SetActive(bool active) {
+  active_ = active;
+  UpdateTimer();
+}
+
+void TWaitingBar::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  UpdateTimer();
+}
+
+void TWaitingBar::hideEvent(QHideEvent* event) {
+  QWidget::hideEvent(event);
+  UpdateTimer();
+}
+
+// The timer runs only while there is something to animate.
+void TWaitingBar::UpdateTimer() {
+  if (active_ && isVisible())
+    timer_.start();
+  else
+    timer_.stop();
+}
+
+void TWaitingBar::Step() {
+  position_ = (position_ + 4) % std::max(width() * 2, 8);
+  update();
+}
+
+void TWaitingBar::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  const QRect r = rect().adjusted(0, 0, -1, -1);
+  p.fillRect(r, palette().color(QPalette::Base));
+  const int band = std::max(width() / 3, 8);
+  const int x = position_ - band;
+  QLinearGradient gradient(x, 0, x + band, 0);
+  const QColor accent = palette().color(QPalette::Highlight);
+  gradient.setColorAt(0, palette().color(QPalette::Base));
+  gradient.setColorAt(0.5, accent);
+  gradient.setColorAt(1, palette().color(QPalette::Base));
+  p.fillRect(QRect(x, 0, band, height()).intersected(r), gradient);
+  p.setPen(palette().color(QPalette::Mid));
+  p.drawRect(r);
+}
+
+QPixmap OperatorLogoPixmap(TOperatorLogo logo) {
+  struct Look {
+    const char* text;
+    QColor back;
+  };
+  Look look;
+  switch (logo) {
+    case TOperatorLogo::Telekom: look = {"T", QColor(0xE2, 0x00, 0x74)}; break;
+    case TOperatorLogo::Orange: look = {"orange", QColor(0xFF, 0x79, 0x00)}; break;
+    case TOperatorLogo::O2: look = {"O2", QColor(0x00, 0x32, 0x8C)}; break;
+    default: return QPixmap();
+  }
+  QPixmap pm(60, 28);
+  pm.fill(Qt::transparent);
+  QPainter p(&pm);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(Qt::NoPen);
+  p.setBrush(look.back);
+  p.drawRoundedRect(QRectF(0.5, 0.5, 59, 27), 5, 5);
+  QFont f = p.font();
+  f.setBold(true);
+  f.setPixelSize(14);
+  p.setFont(f);
+  p.setPen(Qt::white);
+  p.drawText(pm.rect(), Qt::AlignCenter, QString::fromLatin1(look.text));
+  return pm;
 }

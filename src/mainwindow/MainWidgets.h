@@ -6,7 +6,10 @@
 #include <QIcon>
 #include <QLabel>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <functional>
+
+#include "core/Composer.h"
 
 // A decorative frame that takes its colours from the palette on every paint: tag 1 is a
 // light tint of the highlight colour, any other tag a shade of the button face.
@@ -46,6 +49,33 @@ class TClickLabel : public QLabel {
   bool pressed_ = false;
 };
 
+// The waiting bar of the status page: a band of gradient that moves one step every 20 ms
+// while the bar is active and shown.
+class TWaitingBar : public QWidget {
+  Q_OBJECT
+ public:
+  static constexpr int kStepMs = 20;
+  explicit TWaitingBar(QWidget* parent = nullptr);
+  // Puts the band back to its start.
+  void Restart();
+  void SetActive(bool active);
+  bool IsActive() const { return active_; }
+  bool IsAnimating() const { return timer_.isActive(); }
+  int Position() const { return position_; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+
+ private:
+  void Step();
+  void UpdateTimer();
+  QTimer timer_;
+  bool active_ = false;
+  int position_ = 0;
+};
+
 // Paints the entries of the account combo: each on its account type's background colour,
 // unless it is selected or has the focus, with its text 2 pixels from the left edge.
 class TAccountItemDelegate : public QStyledItemDelegate {
@@ -62,6 +92,9 @@ class TAccountItemDelegate : public QStyledItemDelegate {
 
 // The program's icon (window and tray): a speech bubble, drawn at several sizes.
 QIcon AppIcon();
+
+// The logo of an operator beside the composer's counters; a null pixmap for none.
+QPixmap OperatorLogoPixmap(TOperatorLogo logo);
 
 // A Windows colour value (0x00BBGGRR) as a Qt colour.
 QColor FromWinColor(unsigned long value);

@@ -1,0 +1,32 @@
+#pragma once
+// The rows of the address book, the history and the templates, and their stored form: one
+// profile section per list with "Count" and, per entry i, "Items<i>_Text", "Items<i>_Count",
+// "Items<i>_Dlha" and "Items<i>_Sub<j>_Text" (texts with their CR LF escaped).
+
+#include <QMetaType>
+#include <string>
+#include <vector>
+
+class TMemStreamIniFile;
+
+// One row: the first column, the further texts (as many as were stored, whatever the number
+// of columns) and the long-message flag. Texts are Windows-1250 with CR LF line breaks.
+struct ListEntry {
+  std::string Caption;
+  std::vector<std::string> SubItems;
+  bool Long = false;
+  bool operator==(const ListEntry&) const = default;
+};
+Q_DECLARE_METATYPE(ListEntry)
+
+// Reads a list section; a missing section or "Count" gives an empty list, missing entries
+// give empty texts.
+std::vector<ListEntry> ReadListEntries(const TMemStreamIniFile& doc, const std::string& section);
+// Rewrites the section at the end of the document from the entries.
+void WriteListEntries(TMemStreamIniFile& doc, const std::string& section,
+                      const std::vector<ListEntry>& entries);
+
+// Puts a history entry at the top of the profile's "History" section and saves the profile:
+// how a program without the main window's lists records a send. False when the profile
+// could not be read or written (the profile store has shown why).
+bool AddHistoryToProfile(const std::string& profileName, const ListEntry& entry);
