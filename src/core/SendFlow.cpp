@@ -62,6 +62,18 @@ const TSendFlow::TWiring* TSendFlow::WiringOf(int typeId) {
   return nullptr;
 }
 
+// A gateway whose conversation this version does not carry yet is refused before the status
+// page opens, so the user is never left waiting for an answer that cannot come.
+const TSendFlow::TWiring* TSendFlow::ReadyWiring(const TPKonto& account) {
+  const TWiring* wiring = WiringOf(account.TypeID);
+  if (!wiring) {
+    const auto engine = FindEngine(account.TypeID);
+    Refuse(T("Konto typu ") + (engine ? engine->GetName() : std::to_string(account.TypeID)) +
+           T(" zatiaľ nie je podporované."));
+  }
+  return wiring;
+}
+
 TSendFlow::TSendFlow(ISendFront& front) : front_(front) {}
 
 TSendFlow::~TSendFlow() = default;
@@ -92,9 +104,9 @@ void TSendFlow::StartOperation() {
 bool TSendFlow::StatusCheck() {
   const std::optional<TPKonto> account = front_.SelectedAccount();
   if (!account) return false;
-  StartOperation();
-  const TWiring* wiring = WiringOf(account->TypeID);
+  const TWiring* wiring = ReadyWiring(*account);
   if (!wiring) return false;
+  StartOperation();
   (this->*wiring->Status)(*account);
   return true;
 }
@@ -129,9 +141,9 @@ bool TSendFlow::InputAccepted(const TPKonto& account) {
 bool TSendFlow::Send() {
   const std::optional<TPKonto> account = front_.SelectedAccount();
   if (!account || !InputAccepted(*account)) return false;
-  StartOperation();
-  const TWiring* wiring = WiringOf(account->TypeID);
+  const TWiring* wiring = ReadyWiring(*account);
   if (!wiring) return false;
+  StartOperation();
   (this->*wiring->Send)(*account);
   return true;
 }

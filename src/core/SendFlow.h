@@ -111,6 +111,7 @@ class TSendFlow {
  private:
   struct TWiring;
   static const TWiring* WiringOf(int typeId);
+  static const TWiring* ReadyWiring(const TPKonto& account);
 
   // Every gateway's start of a status check and of a send.
   void StartGoSMSStatus(const TPKonto& account);
