@@ -186,13 +186,8 @@ int RunFlow(TTerminalFront& front, bool sending) {
   QEventLoop loop;
   front.OnFinished = [&loop] { loop.quit(); };
   const bool started = sending ? flow.Send() : flow.StatusCheck();
-  if (!started) {
-    // A refused input check has been told by its message; an engine without handlers not.
-    if (front.StatusPageShown())
-      term::ErrLine("Pre kontá typu " + TypeName(front.SelectedAccount()->TypeID) +
-                    " program zatiaľ nevie zistiť stav ani odoslať správu.");
-    return kExitUsage;
-  }
+  // A refused input check, and a gateway without handlers, have been told by the flow.
+  if (!started) return kExitUsage;
   // Every request ends within its time-outs; a flow that still has not finished long after
   // is stuck, and its outcome unknown.
   bool stuck = false;

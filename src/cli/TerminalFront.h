@@ -24,7 +24,6 @@ class TTerminalFront final : public ISendFront {
   // Runs once the final handler has returned ("OK" enabled).
   std::function<void()> OnFinished;
   bool Finished() const { return finished_; }
-  bool StatusPageShown() const { return statusPageShown_; }
 
   TOutcome Outcome(bool sending) const;
   // The pane's text in UTF-8 with a line break at its end; coloured with the pane's styles.
@@ -36,7 +35,7 @@ class TTerminalFront final : public ISendFront {
   void SetOKEnabled(bool enabled) override;
   void SetCancelEnabled(bool) override {}
   void HideWaitingBar() override {}
-  void ShowStatusPage() override { statusPageShown_ = true; }
+  void ShowStatusPage() override {}
   std::string MessageText() const override { return text_; }
   TRecipientFields Recipients() const override { return recipients_; }
   std::optional<TPKonto> SelectedAccount() const override { return account_; }
@@ -64,7 +63,6 @@ class TTerminalFront final : public ISendFront {
   const TRecipientFields recipients_;
   std::vector<TRun> pane_;
   bool finished_ = false;
-  bool statusPageShown_ = false;
 };
 
 // Message boxes as lines on standard error; a question, and the input box, on the terminal
