@@ -146,8 +146,13 @@ class Cli : public ::testing::Test {
       }
     }
     close(master);
+    // The terminal closes while the program ends; it may not have been reaped yet.
     int status = 0;
-    if (waitpid(pid, &status, WNOHANG) == 0) {
+    pid_t ended = 0;
+    while ((ended = waitpid(pid, &status, WNOHANG)) == 0 &&
+           std::chrono::steady_clock::now() < deadline)
+      usleep(10000);
+    if (ended != pid) {
       ADD_FAILURE() << "poslik-cli did not end on the terminal\n" << o.out;
       kill(pid, SIGKILL);
       waitpid(pid, &status, 0);

@@ -36,7 +36,6 @@ bool ReadLine(std::string& line) {
 }
 
 bool ReadSecret(const std::string& prompt, std::string& line) {
-  Err(prompt);
   termios saved{};
   const bool quiet = tcgetattr(STDIN_FILENO, &saved) == 0;
   if (quiet) {
@@ -44,8 +43,10 @@ bool ReadSecret(const std::string& prompt, std::string& line) {
     silent.c_lflag &= ~tcflag_t(ECHO);
     tcsetattr(STDIN_FILENO, TCSAFLUSH, &silent);
   }
+  // Only now: what is typed once the prompt shows is neither echoed nor flushed away.
+  Err(prompt);
   const bool read = ReadLine(line);
-  if (quiet) tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+  if (quiet) tcsetattr(STDIN_FILENO, TCSANOW, &saved);
   Err("\n");  // the typed line break was not echoed
   return read;
 }
