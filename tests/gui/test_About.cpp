@@ -7,6 +7,7 @@
 
 #include "core/CodePage.h"
 #include "core/Config.h"
+#include "support/GuiSupport.h"
 #include "support/ScriptedPlatform.h"
 #include "windows/About.h"
 #include "windows/uVistaFuncs.h"
@@ -18,16 +19,6 @@ T* Child(QWidget& w, const char* name) {
   T* child = w.findChild<T*>(QString::fromLatin1(name));
   EXPECT_NE(child, nullptr) << name;
   return child;
-}
-
-void Click(QWidget* widget) {
-  const QPointF at(2, 2);
-  QMouseEvent press(QEvent::MouseButtonPress, at, widget->mapToGlobal(at), Qt::LeftButton,
-                    Qt::LeftButton, Qt::NoModifier);
-  QMouseEvent release(QEvent::MouseButtonRelease, at, widget->mapToGlobal(at), Qt::LeftButton,
-                      Qt::NoButton, Qt::NoModifier);
-  QCoreApplication::sendEvent(widget, &press);
-  QCoreApplication::sendEvent(widget, &release);
 }
 
 class AboutTest : public ::testing::Test {

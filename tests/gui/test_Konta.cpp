@@ -16,6 +16,7 @@
 #include "core/IsmsGate.h"
 #include "store/Ciphers.h"
 #include "store/Profile.h"
+#include "support/GuiSupport.h"
 #include "support/ScriptedPlatform.h"
 #include "support/TestSupport.h"
 #include "windows/MainHost.h"
@@ -37,15 +38,6 @@ class FakeHost : public IMainHost {
   void ApplySettings(const TSetupValues&) override {}
   void StartUpdateCheck() override {}
 };
-
-void Click(QWidget* widget, QPoint at = QPoint(2, 2)) {
-  QMouseEvent press(QEvent::MouseButtonPress, at, widget->mapToGlobal(at), Qt::LeftButton,
-                    Qt::LeftButton, Qt::NoModifier);
-  QMouseEvent release(QEvent::MouseButtonRelease, at, widget->mapToGlobal(at), Qt::LeftButton,
-                      Qt::NoButton, Qt::NoModifier);
-  QCoreApplication::sendEvent(widget, &press);
-  QCoreApplication::sendEvent(widget, &release);
-}
 
 void PressKey(QWidget* widget, Qt::Key key) {
   QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);

@@ -36,6 +36,7 @@
 #include "mainwindow/SingleInstance.h"
 #include "store/Accounts.h"
 #include "store/Profile.h"
+#include "support/GuiSupport.h"
 #include "support/ScriptedPlatform.h"
 #include "support/TestSupport.h"
 
@@ -43,8 +44,6 @@ using platform::Answer;
 using platform::MsgKind;
 
 namespace {
-
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 
 using Keys = std::map<std::string, std::string>;
 

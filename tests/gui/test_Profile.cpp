@@ -10,6 +10,7 @@
 
 #include "core/CodePage.h"
 #include "store/Profile.h"
+#include "support/GuiSupport.h"
 #include "support/ScriptedPlatform.h"
 #include "support/TestSupport.h"
 #include "windows/Profile.h"
@@ -19,8 +20,6 @@ using platform::Buttons;
 using platform::MsgKind;
 
 namespace {
-
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 
 class ProfileDialog : public ::testing::Test {
  protected:

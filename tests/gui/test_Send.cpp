@@ -29,6 +29,7 @@
 #include "mainwindow/MainWidgets.h"
 #include "store/Accounts.h"
 #include "store/Profile.h"
+#include "support/GuiSupport.h"
 #include "support/ScriptedPlatform.h"
 #include "support/TestSupport.h"
 
@@ -36,8 +37,6 @@ using fakes::FakeGoSMS;
 using Call = fakes::FakeGoSMS::Call;
 
 namespace {
-
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 
 const char kContacts[] =
     "[Kontakty]\r\nCount=2\r\nItems0_Text=Bez cisla\r\nItems0_Count=1\r\nItems0_Dlha=0\r\n"
