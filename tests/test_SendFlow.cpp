@@ -39,6 +39,7 @@ class RecordingFront : public ISendFront {
   TSetupValues settings;
   std::vector<ListEntry> history;
   int saves = 0, greyed = 0, cleared = 0;
+  std::vector<TOutcome> outcomes;  // one per finished operation
 
   void ClearLog() override { log.clear(); }
   void AppendLog(const std::string& text, TLogStyle style) override {
@@ -58,6 +59,7 @@ class RecordingFront : public ISendFront {
   TSetupValues Settings() const override { return settings; }
   void AddHistoryEntry(const ListEntry& entry) override { history.insert(history.begin(), entry); }
   void SaveLists() override { ++saves; }
+  void OperationFinished(TOutcome outcome) override { outcomes.push_back(outcome); }
   void ClearMessage() override {
     ++cleared;
     message.clear();
@@ -205,6 +207,7 @@ TEST_F(SendFlowTest, StatusCheckShowsTheCredit) {
                                {"Aktuálny stav kreditu: ", S::Plain},
                                {"12,5", S::BoldNavy}}));
   EXPECT_EQ(api.calls(), (std::vector<Call>{Call::Token, Call::Credit}));
+  EXPECT_EQ(front.outcomes, std::vector<TOutcome>{TOutcome::Success});
 }
 
 TEST_F(SendFlowTest, StatusCheckOutcomes) {
@@ -230,7 +233,9 @@ TEST_F(SendFlowTest, StatusCheckOutcomes) {
     auto expected = Pieces({{"GoSMS.sk konto: ", S::Plain}, {"Moje GoSMS\r\n\r\n", S::BoldNavy}});
     for (const auto& [t, style] : c.after) expected.push_back({W(t), style});
     EXPECT_EQ(front.log, expected) << c.what;
+    EXPECT_EQ(front.outcomes.back(), TOutcome::Refused) << c.what;
   }
+  EXPECT_EQ(front.outcomes.size(), std::size(cases)) << "one outcome per operation";
 }
 
 TEST_F(SendFlowTest, ASingleSendIsReportedAndRecorded) {
@@ -263,6 +268,7 @@ TEST_F(SendFlowTest, ASingleSendIsReportedAndRecorded) {
   EXPECT_EQ(front.saves, 1);
   EXPECT_EQ(front.greyed, 1) << "the colour option is on by default";
   EXPECT_EQ(front.cleared, 0);
+  EXPECT_EQ(front.outcomes, std::vector<TOutcome>{TOutcome::Success});
 }
 
 TEST_F(SendFlowTest, ABulkSendGoesToEveryNumber) {
@@ -338,6 +344,7 @@ TEST_F(SendFlowTest, RefusalsOfTheServiceAfterASend) {
     for (const auto& [t, style] : c.after) expected.push_back({W(t), style});
     EXPECT_EQ(front.log, expected) << c.what;
     EXPECT_TRUE(front.history.empty()) << c.what;
+    EXPECT_EQ(front.outcomes.back(), TOutcome::Refused) << c.what;
   }
 }
 
@@ -354,6 +361,7 @@ TEST_F(SendFlowTest, FailedRequestsEndInTheErrorReporter) {
     EXPECT_FALSE(front.cancelEnabled);
     EXPECT_FALSE(front.barShown);
     EXPECT_EQ(broken.calls().size(), call == Call::Token ? 1u : 2u);
+    EXPECT_EQ(front.outcomes.back(), TOutcome::RequestFailed);
   }
   EXPECT_TRUE(front.history.empty());
 }

@@ -173,7 +173,7 @@ int ExitStatusOf(TOutcome outcome) {
       return kExitSuccess;
     case TOutcome::Refused:
       return kExitRefused;
-    case TOutcome::Failed:
+    case TOutcome::RequestFailed:
       return kExitFailed;
   }
   return kExitRefused;
@@ -204,7 +204,7 @@ int RunFlow(TTerminalFront& front, bool sending) {
   }
   term::Out(front.PaneText(term::StdoutIsTerminal()));
   WaitForWorkers(RequestBoundMs());
-  return ExitStatusOf(front.Outcome(sending));
+  return ExitStatusOf(front.Outcome());
 }
 
 int RunStatus(const TCliArgs& args, const TOpenedProfile& profile, TNetEngine& net) {

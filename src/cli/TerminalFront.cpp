@@ -1,6 +1,5 @@
 #include "cli/TerminalFront.h"
 
-#include <QTimer>
 
 #include "cli/Terminal.h"
 #include "core/CodePage.h"
@@ -57,30 +56,14 @@ void TTerminalFront::AppendLog(const std::string& text, TLogStyle style) {
   pane_.push_back({text, style});
 }
 
-void TTerminalFront::SetOKEnabled(bool enabled) {
-  if (!enabled || finished_) return;
-  finished_ = true;
-  // The final handler enables "OK" first and writes its lines after: report once it returned.
-  QTimer::singleShot(0, [this] {
-    if (OnFinished) OnFinished();
-  });
+void TTerminalFront::OperationFinished(TOutcome outcome) {
+  if (outcome_) return;
+  outcome_ = outcome;
+  if (OnFinished) OnFinished();
 }
 
 void TTerminalFront::AddHistoryEntry(const ListEntry& entry) {
   AddHistoryToProfile(profile_, entry);  // a failure has been told by the profile store
-}
-
-bool TTerminalFront::HasStyle(TLogStyle style) const {
-  for (const TRun& run : pane_)
-    if (run.Style == style) return true;
-  return false;
-}
-
-TOutcome TTerminalFront::Outcome(bool sending) const {
-  if (HasStyle(TLogStyle::BoldRed) || HasStyle(TLogStyle::Red)) return TOutcome::Failed;
-  if (HasStyle(TLogStyle::BoldMaroon)) return TOutcome::Refused;
-  if (sending && !HasStyle(TLogStyle::BoldGreen)) return TOutcome::Refused;
-  return TOutcome::Success;
 }
 
 std::string TTerminalFront::PaneText(bool colours) const {

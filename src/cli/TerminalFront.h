@@ -4,16 +4,12 @@
 // the platform layer as lines on standard error and answers typed on the terminal.
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/Platform.h"
 #include "core/SendFlow.h"
-
-// What a finished operation came to, read from the pane its final handler left: the error
-// reporter's styles mean a failed request, a failure headline a refusal; a send succeeded
-// only with a success headline.
-enum class TOutcome { Success, Refused, Failed };
 
 class TTerminalFront final : public ISendFront {
  public:
@@ -21,18 +17,18 @@ class TTerminalFront final : public ISendFront {
   TTerminalFront(TNetEngine& net, std::string profile, TSetupValues settings, TPKonto account,
                  std::string text = {}, TRecipientFields recipients = {});
 
-  // Runs once the final handler has returned ("OK" enabled).
+  // Runs once the final handler has written its lines.
   std::function<void()> OnFinished;
-  bool Finished() const { return finished_; }
-
-  TOutcome Outcome(bool sending) const;
+  bool Finished() const { return outcome_.has_value(); }
+  // What the operation came to; Refused (unknown) before it has finished.
+  TOutcome Outcome() const { return outcome_.value_or(TOutcome::Refused); }
   // The pane's text in UTF-8 with a line break at its end; coloured with the pane's styles.
   std::string PaneText(bool colours) const;
 
   // ISendFront
   void ClearLog() override { pane_.clear(); }
   void AppendLog(const std::string& text, TLogStyle style) override;
-  void SetOKEnabled(bool enabled) override;
+  void SetOKEnabled(bool) override {}
   void SetCancelEnabled(bool) override {}
   void HideWaitingBar() override {}
   void ShowStatusPage() override {}
@@ -47,13 +43,13 @@ class TTerminalFront final : public ISendFront {
   void ClearMessage() override {}
   void GreyMessage() override {}
   TNetEngine& Net() override { return net_; }
+  void OperationFinished(TOutcome outcome) override;
 
  private:
   struct TRun {
     std::string Text;  // Windows-1250
     TLogStyle Style;
   };
-  bool HasStyle(TLogStyle style) const;
 
   TNetEngine& net_;
   const std::string profile_;
@@ -62,7 +58,7 @@ class TTerminalFront final : public ISendFront {
   const std::string text_;
   const TRecipientFields recipients_;
   std::vector<TRun> pane_;
-  bool finished_ = false;
+  std::optional<TOutcome> outcome_;
 };
 
 // Message boxes as lines on standard error; a question, and the input box, on the terminal

@@ -260,9 +260,11 @@ void TSendFlow::GoLoginResult(TGoSMSEngine*, bool Success, int ErrorCode, std::s
   FinishOperation();
   if (!Success) {
     HandleErrorMsg(ErrorText, ErrorCode);
+    front_.OperationFinished(TOutcome::RequestFailed);
     return;
   }
   WriteAccountHeader("GoSMS.sk");
+  TOutcome outcome = TOutcome::Refused;
   if (Credit == CREDIT_AUTH_FAILED) {
     front_.AppendLog(T("Nepodarilo sa prihlásiť!\r\n"), S::BoldMaroon);
     front_.AppendLog(T("Zadali ste nesprávne prihlasovacie meno alebo heslo."), S::Plain);
@@ -271,9 +273,11 @@ void TSendFlow::GoLoginResult(TGoSMSEngine*, bool Success, int ErrorCode, std::s
   } else if (LoggedIn && Credit != CREDIT_UNKNOWN) {
     front_.AppendLog(T("Aktuálny stav kreditu: "), S::Plain);
     front_.AppendLog(FormatFigure(Credit), S::BoldNavy);
+    outcome = TOutcome::Success;
   } else if (LoggedIn) {
     front_.AppendLog(T("Nepodarilo sa zistiť stav kreditu!\r\n\r\n"), S::BoldMaroon);
   }
+  front_.OperationFinished(outcome);
 }
 
 void TSendFlow::GoLoginResult2(TGoSMSEngine* Sender, bool Success, int ErrorCode,
@@ -284,6 +288,7 @@ void TSendFlow::GoLoginResult2(TGoSMSEngine* Sender, bool Success, int ErrorCode
     front_.SetOKEnabled(true);
     front_.SetCancelEnabled(false);
     HandleErrorMsg(ErrorText, ErrorCode);
+    front_.OperationFinished(TOutcome::RequestFailed);
     return;
   }
   if (LoggedIn) {
@@ -301,6 +306,7 @@ void TSendFlow::GoLoginResult2(TGoSMSEngine* Sender, bool Success, int ErrorCode
                    S::Plain);
   front_.SetOKEnabled(true);
   front_.SetCancelEnabled(false);
+  front_.OperationFinished(TOutcome::Refused);
 }
 
 void TSendFlow::GoSendResult(TGoSMSEngine*, bool Success, int ErrorCode, std::string ErrorText,
@@ -308,6 +314,7 @@ void TSendFlow::GoSendResult(TGoSMSEngine*, bool Success, int ErrorCode, std::st
   FinishOperation();
   if (!Success) {
     HandleErrorMsg(ErrorText, ErrorCode);
+    front_.OperationFinished(TOutcome::RequestFailed);
     return;
   }
   WriteAccountHeader("GoSMS.sk");
@@ -316,6 +323,7 @@ void TSendFlow::GoSendResult(TGoSMSEngine*, bool Success, int ErrorCode, std::st
     front_.AppendLog(T("Nepodarilo sa prihlásiť! Zadali ste nesprávne prihlasovacie meno alebo "
                        "heslo."),
                      S::Plain);
+    front_.OperationFinished(TOutcome::Refused);
     return;
   }
   const char* reason = nullptr;
@@ -335,9 +343,11 @@ void TSendFlow::GoSendResult(TGoSMSEngine*, bool Success, int ErrorCode, std::st
   if (reason) {
     front_.AppendLog(T("SMS správa nebola odoslaná.\r\n"), S::BoldMaroon);
     front_.AppendLog(T(reason), S::Plain);
+  }
+  if (SendStatus != ssSent) {
+    front_.OperationFinished(TOutcome::Refused);
     return;
   }
-  if (SendStatus != ssSent) return;
   const std::string typed = front_.MessageText();
   front_.AppendLog(T("Správa bola úspešne odoslaná!\r\n"), S::BoldGreen);
   front_.AppendLog(T("\r\nTel. číslo: \r\n"), S::Plain);
@@ -349,4 +359,5 @@ void TSendFlow::GoSendResult(TGoSMSEngine*, bool Success, int ErrorCode, std::st
   front_.AppendLog(FormatFigure(Price) + "\r\n\r\n", S::Grey);
   front_.AppendLog(T("Zostavajúci kredit: "), S::Plain);
   front_.AppendLog(FormatFigure(Credit), S::BoldNavy);
+  front_.OperationFinished(TOutcome::Success);
 }

@@ -37,6 +37,13 @@ struct TRecipientFields {
   std::string BulkNumbers;  // numbers separated by ","
 };
 
+// What a status check or a send came to, as its final handler decided.
+enum class TOutcome {
+  Success,        // the status was read, or every recipient was sent to
+  Refused,        // the service refused, or the outcome is unknown
+  RequestFailed,  // a request failed: the error reporter's line is in the log
+};
+
 // What the flow needs of the window (or terminal) that runs it.
 class ISendFront {
  public:
@@ -69,6 +76,10 @@ class ISendFront {
   virtual void GreyMessage() = 0;
 
   virtual TNetEngine& Net() = 0;
+
+  // The final handler has written its lines: the operation is over. The window shows the
+  // outcome in the log pane alone; a program without one may act on it.
+  virtual void OperationFinished(TOutcome) {}
 };
 
 class TSendFlow {
