@@ -1,8 +1,5 @@
 #include "store/ListStore.h"
 
-#include <algorithm>
-#include <climits>
-
 #include "store/Profile.h"
 
 namespace {
@@ -16,14 +13,13 @@ std::string SubKey(int i, int j) {
 
 std::vector<ListEntry> ReadListEntries(const TMemStreamIniFile& doc, const std::string& section) {
   std::vector<ListEntry> entries;
-  // A count beyond what the section could hold is damage; bounding it keeps a broken file
-  // from filling memory with empty rows.
-  const int stored = static_cast<int>(std::min<size_t>(doc.EntryCount(section), INT32_MAX));
-  const int count = std::clamp(doc.ReadInteger(section, "Count", 0), 0, stored);
+  // Counts are bounded by the section's entries: a broken file must not fill memory with
+  // empty rows or columns.
+  const int count = doc.ReadCount(section, "Count");
   for (int i = 0; i < count; ++i) {
     ListEntry e;
     e.Caption = UnescapeLineBreaks(doc.ReadString(section, Key(i, "_Text"), ""));
-    const int subCount = doc.ReadInteger(section, Key(i, "_Count"), 0);
+    const int subCount = doc.ReadCount(section, Key(i, "_Count"));
     e.Long = doc.ReadBool(section, Key(i, "_Dlha"), false);
     for (int j = 0; j < subCount; ++j)
       e.SubItems.push_back(UnescapeLineBreaks(doc.ReadString(section, SubKey(i, j), "")));
