@@ -88,7 +88,7 @@ void TfrMain::FormCreate(bool logging) {
   ui->cbList->setItemDelegate(new TAccountItemDelegate(
       [](const QModelIndex& index) {
         const auto engine = FindEngine(index.data(Qt::UserRole).value<TPKonto>().TypeID);
-        return engine ? FromWinColor(engine->GetBackColor()) : QColor();
+        return engine ? WinColor(engine->GetBackColor()) : QColor();
       },
       ui->cbList));
   connect(ui->cbList, &QComboBox::currentIndexChanged, this, [this] { cbListChange(); });

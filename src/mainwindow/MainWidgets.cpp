@@ -78,11 +78,6 @@ void TAccountItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
   painter->restore();
 }
 
-QColor FromWinColor(unsigned long value) {
-  return QColor(static_cast<int>(value & 0xFF), static_cast<int>((value >> 8) & 0xFF),
-                static_cast<int>((value >> 16) & 0xFF));
-}
-
 QIcon AppIcon() {
   QIcon icon;
   for (int size : {16, 24, 32, 48, 64}) {

@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "core/Composer.h"
+#include "windows/WinColors.h"
 
 // A decorative frame that takes its colours from the palette on every paint: tag 1 is a
 // light tint of the highlight colour, any other tag a shade of the button face.
@@ -96,5 +97,3 @@ QIcon AppIcon();
 // The logo of an operator beside the composer's counters; a null pixmap for none.
 QPixmap OperatorLogoPixmap(TOperatorLogo logo);
 
-// A Windows colour value (0x00BBGGRR) as a Qt colour.
-QColor FromWinColor(unsigned long value);

@@ -1,3 +1,4 @@
+#include "windows/WinColors.h"
 #include "windows/About.h"
 
 #include <QApplication>
@@ -16,12 +17,6 @@ namespace {
 
 const QColor kDarkGrey(0x3B, 0x3B, 0x3B);
 const QColor kLinkGrey(0x78, 0x78, 0x78);
-
-void SetColor(QWidget* widget, QPalette::ColorRole role, const QColor& color) {
-  QPalette p = widget->palette();
-  p.setColor(role, color);
-  widget->setPalette(p);
-}
 
 }  // namespace
 

@@ -6,21 +6,7 @@
 #include "core/Platform.h"
 #include "ui_SMSAccountDetail.h"
 #include "windows/HandCursor.h"
-
-QColor WinColor(std::uint32_t color) {
-  return QColor(static_cast<int>(color & 0xFF), static_cast<int>((color >> 8) & 0xFF),
-                static_cast<int>((color >> 16) & 0xFF));
-}
-
-namespace {
-
-void SetColor(QWidget* widget, QPalette::ColorRole role, const QColor& color) {
-  QPalette p = widget->palette();
-  p.setColor(role, color);
-  widget->setPalette(p);
-}
-
-}  // namespace
+#include "windows/WinColors.h"
 
 TfSMSAccountDetail::TfSMSAccountDetail(QWidget* parent)
     : QFrame(parent), ui(std::make_unique<Ui::TfSMSAccountDetail>()) {

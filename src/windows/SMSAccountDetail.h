@@ -12,8 +12,6 @@ namespace Ui {
 class TfSMSAccountDetail;
 }
 
-// A Windows colour value (0x00BBGGRR, blue in the high byte) as a Qt colour.
-QColor WinColor(std::uint32_t color);
 
 class TfSMSAccountDetail : public QFrame {
   Q_OBJECT

@@ -1,4 +1,5 @@
 #include "windows/SMSAccounts.h"
+#include "windows/WinColors.h"
 
 #include <QComboBox>
 #include <QDropEvent>

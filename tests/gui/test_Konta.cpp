@@ -22,6 +22,7 @@
 #include "windows/MainHost.h"
 #include "windows/SMSAccountDetail.h"
 #include "windows/SMSAccounts.h"
+#include "windows/WinColors.h"
 #include "windows/SortArrow.h"
 
 namespace {

@@ -611,7 +611,7 @@ TEST_F(MainWindow, AccountEntriesArePaintedInTheirTypesBackColour) {
     cbList->itemDelegate()->paint(&p, option, index);
     return image.pixelColor(110, 2);
   };
-  EXPECT_EQ(paint(QStyle::State_Enabled), FromWinColor(FindEngine(5)->GetBackColor()));
+  EXPECT_EQ(paint(QStyle::State_Enabled), WinColor(FindEngine(5)->GetBackColor()));
   EXPECT_EQ(paint(QStyle::State_Enabled | QStyle::State_Selected),
             cbList->palette().color(QPalette::Highlight));
 }
