@@ -17,6 +17,14 @@ struct TRecipient {
 };
 using TRecipientList = std::vector<TRecipient>;
 
+// The numbers of a recipient list, in order.
+inline std::vector<std::string> RecipientNumbers(const TRecipientList& list) {
+  std::vector<std::string> numbers;
+  numbers.reserve(list.size());
+  for (const TRecipient& r : list) numbers.push_back(r.Number);
+  return numbers;
+}
+
 // One recipient's result as SMS-Brana.sk and O2 SK hand it to their send handler.
 struct TBaseResult {
   std::string Number;

@@ -4,23 +4,12 @@
 #include "core/Config.h"
 
 namespace smsOrangeportal {
-namespace {
-
-std::vector<std::string> Numbers(const TRecipientList& list) {
-  std::vector<std::string> numbers;
-  numbers.reserve(list.size());
-  for (const TRecipient& r : list) numbers.push_back(r.Number);
-  return numbers;
-}
-
-}  // namespace
-
 TEngineThread::TEngineThread(TOrangeEngine& engine, unsigned long startDelayMs)
     : TBaseEngineThread(engine, startDelayMs),
       Text(engine.Text),
       Flash(engine.Flash),
       PrepaidForm(engine.PrepaidForm),
-      Recipients(Numbers(engine.Recipients)) {}
+      Recipients(RecipientNumbers(engine.Recipients)) {}
 
 void TEngineThread::Deliver() {
   switch (State) {

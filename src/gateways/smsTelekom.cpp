@@ -4,24 +4,13 @@
 #include "core/Config.h"
 
 namespace smsTelekom {
-namespace {
-
-std::vector<std::string> Numbers(const TRecipientList& list) {
-  std::vector<std::string> numbers;
-  numbers.reserve(list.size());
-  for (const TRecipient& r : list) numbers.push_back(r.Number);
-  return numbers;
-}
-
-}  // namespace
-
 TEngineThread::TEngineThread(TTelekomEngine& engine, unsigned long startDelayMs)
     : TBaseEngineThread(engine, startDelayMs),
       Text(engine.Text),
       Flash(engine.Flash),
       Archive(engine.Archive),
       DeliveryReport(engine.DeliveryReport),
-      Recipients(Numbers(engine.Recipients)) {}
+      Recipients(RecipientNumbers(engine.Recipients)) {}
 
 void TEngineThread::Deliver() {
   switch (State) {
