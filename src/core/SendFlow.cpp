@@ -155,6 +155,11 @@ void TSendFlow::CancelAll() {
 
 // ---- Shared pieces of the handlers --------------------------------------------------------
 
+void TSendFlow::EndWithFailedRequest(const std::string& errorText, int errorCode) {
+  HandleErrorMsg(errorText, errorCode);
+  front_.OperationFinished(TOutcome::RequestFailed);
+}
+
 void TSendFlow::FinishOperation() {
   front_.SetOKEnabled(true);
   front_.SetCancelEnabled(false);
@@ -259,8 +264,7 @@ void TSendFlow::GoLoginResult(TGoSMSEngine*, bool Success, int ErrorCode, std::s
                               bool LoggedIn, long double Credit) {
   FinishOperation();
   if (!Success) {
-    HandleErrorMsg(ErrorText, ErrorCode);
-    front_.OperationFinished(TOutcome::RequestFailed);
+    EndWithFailedRequest(ErrorText, ErrorCode);
     return;
   }
   WriteAccountHeader("GoSMS.sk");
@@ -287,8 +291,7 @@ void TSendFlow::GoLoginResult2(TGoSMSEngine* Sender, bool Success, int ErrorCode
     front_.HideWaitingBar();
     front_.SetOKEnabled(true);
     front_.SetCancelEnabled(false);
-    HandleErrorMsg(ErrorText, ErrorCode);
-    front_.OperationFinished(TOutcome::RequestFailed);
+    EndWithFailedRequest(ErrorText, ErrorCode);
     return;
   }
   if (LoggedIn) {
@@ -313,8 +316,7 @@ void TSendFlow::GoSendResult(TGoSMSEngine*, bool Success, int ErrorCode, std::st
                              std::uint8_t SendStatus, long double Credit, long double Price) {
   FinishOperation();
   if (!Success) {
-    HandleErrorMsg(ErrorText, ErrorCode);
-    front_.OperationFinished(TOutcome::RequestFailed);
+    EndWithFailedRequest(ErrorText, ErrorCode);
     return;
   }
   WriteAccountHeader("GoSMS.sk");

@@ -133,6 +133,8 @@ class TSendFlow {
   void StartOperation();
   // The common first lines of a final handler: buttons, log, waiting bar.
   void FinishOperation();
+  // A final handler's failed request: the error reporter's line, and the operation is over.
+  void EndWithFailedRequest(const std::string& errorText, int errorCode);
   void WriteAccountHeader(const std::string& gatewayName);
   std::string AccountName() const;
   // The numbers the gateway receives, and as the log pane shows them.
