@@ -49,9 +49,12 @@ Site& TheSite() {
 
 const char* PathOf(int64_t page) {
   switch (page) {
-    case 0: return "/small";
-    case 1: return "/big";
-    default: return "/big-utf8";
+    case 0:
+      return "/small";
+    case 1:
+      return "/big";
+    default:
+      return "/big-utf8";
   }
 }
 
@@ -137,8 +140,7 @@ int main(int argc, char** argv) {
   std::vector<char*> args(argv, argv + argc);
   const char* defaults[] = {"--benchmark_repetitions=10",
                             "--benchmark_enable_random_interleaving=true",
-                            "--benchmark_report_aggregates_only=true",
-                            "--benchmark_min_time=0.2"};
+                            "--benchmark_report_aggregates_only=true", "--benchmark_min_time=0.2"};
   args.insert(args.begin() + 1, const_cast<char**>(std::begin(defaults)),
               const_cast<char**>(std::end(defaults)));
   int count = int(args.size());

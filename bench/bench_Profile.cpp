@@ -60,8 +60,8 @@ void AddList(TMemStreamIniFile& doc, const char* section, const Rows& rows) {
 // Date and time, number, message, account.
 std::vector<std::string> HistoryRow(int i) {
   char when[32];
-  std::snprintf(when, sizeof when, "%02d.%02d.2009 %02d:%02d:%02d", 1 + i % 28, 1 + i % 12,
-                i % 24, i % 60, (i * 7) % 60);
+  std::snprintf(when, sizeof when, "%02d.%02d.2009 %02d:%02d:%02d", 1 + i % 28, 1 + i % 12, i % 24,
+                i % 60, (i * 7) % 60);
   return {when, "0905 " + Num(100 + i % 900) + " " + Num(100 + (i * 7) % 900),
           EscapeLineBreaks(Utf8ToCp1250("Ahoj, dnes večer o siedmej pred kinom? Prines lístky, "
                                         "ja kúpim popcorn.\r\nĎakujem, ozvi sa čím skôr. ") +
@@ -84,10 +84,11 @@ std::vector<std::string> TemplateRow(int i) {
 void BuildFixture(Fixture& f) {
   TMemStreamIniFile& doc = f.doc;
   doc.WriteInteger("Setup", "Version", 41);
-  for (const char* key : {"Update", "Tray", "MinToTray", "UserAgent", "ConfirmExit", "ConfirmSend",
-                          "History", "AfterSend_Clear", "AfterSend_Color", "Security",
-                          "SMSTextMemory", "SMSNumMemory", "SaveAllways", "Proxy", "ProxyPort",
-                          "FormWidth", "FormHeight", "Konto", "Operator", "LongSMS"})
+  for (const char* key :
+       {"Update",        "Tray",         "MinToTray",       "UserAgent",       "ConfirmExit",
+        "ConfirmSend",   "History",      "AfterSend_Clear", "AfterSend_Color", "Security",
+        "SMSTextMemory", "SMSNumMemory", "SaveAllways",     "Proxy",           "ProxyPort",
+        "FormWidth",     "FormHeight",   "Konto",           "Operator",        "LongSMS"})
     doc.WriteInteger("Setup", key, 1);
   doc.WriteString("Setup", "Pass", EncryptPassword("heslo"));
   doc.WriteInteger("Konta", "Pocet", 3);

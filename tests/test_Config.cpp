@@ -1,6 +1,7 @@
-#include <QTemporaryDir>
-#include <QFile>
 #include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
 
 #include "core/CodePage.h"
 #include "core/Config.h"
@@ -30,9 +31,10 @@ TEST(Config, DefaultsCoverEveryDocumentedKey) {
 
 TEST(Config, FileOverridesValuesAndConvertsToTheCodePage) {
   QTemporaryDir dir;
-  const QString path = writeFile(dir,
-      "; comment\n# another\n[Poslik]\n  GoSMSBaseURL = http://127.0.0.1:8080 \r\n"
-      "ReadTimeout=500\nTelekomDomain=tel\xc3\xa1.sk\n");
+  const QString path =
+      writeFile(dir,
+                "; comment\n# another\n[Poslik]\n  GoSMSBaseURL = http://127.0.0.1:8080 \r\n"
+                "ReadTimeout=500\nTelekomDomain=tel\xc3\xa1.sk\n");
   Config c;
   std::string error;
   ASSERT_TRUE(c.loadFile(path, &error)) << error;
@@ -43,7 +45,10 @@ TEST(Config, FileOverridesValuesAndConvertsToTheCodePage) {
 }
 
 TEST(Config, MalformedFileLeavesEveryDefault) {
-  struct Case { const char* text; const char* reason; };
+  struct Case {
+    const char* text;
+    const char* reason;
+  };
   const Case cases[] = {
       {"[Poslik]\nGoSMSBaseURL=http://x\nno equals sign here\n", "key=value"},
       {"[Poslik]\nGoSMSBaseURL=http://x\nNoSuchKey=1\n", "unknown key"},
@@ -80,8 +85,11 @@ TEST(CodePage, RoundTripsEveryByteAndReplacesWhatItCannotHold) {
   for (int b = 1; b < 256; ++b) all.push_back(static_cast<char>(b));
   EXPECT_EQ(ToCp1250(FromCp1250(all)), all);
   EXPECT_EQ(Utf8ToCp1250("\xc3\xa1\xc4\x8d\xc5\xbe"), "\xe1\xe8\x9e");  // á č ž
-  EXPECT_EQ(Utf8ToCp1250("\xe2\x82\xac"), "\x80");                       // €
-  EXPECT_EQ(Utf8ToCp1250("a\xe4\xb8\xad" "b\xf0\x9f\x98\x80" "c"), "a?b?c"); // CJK, emoji
-  EXPECT_EQ(Cp1250ToUtf8("\x8a\xe1"), "\xc5\xa0\xc3\xa1");                // Š á
+  EXPECT_EQ(Utf8ToCp1250("\xe2\x82\xac"), "\x80");                      // €
+  EXPECT_EQ(Utf8ToCp1250("a\xe4\xb8\xad"
+                         "b\xf0\x9f\x98\x80"
+                         "c"),
+            "a?b?c");                                       // CJK, emoji
+  EXPECT_EQ(Cp1250ToUtf8("\x8a\xe1"), "\xc5\xa0\xc3\xa1");  // Š á
   EXPECT_EQ(ToCp1250(QString(QChar(0))), std::string(1, '\0'));
 }

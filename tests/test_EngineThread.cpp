@@ -1,13 +1,14 @@
 // The worker frame, driven by a tiny engine whose worker "finds" what the test scripts.
 
+#include <gtest/gtest.h>
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QThread>
 #include <atomic>
 #include <chrono>
-#include <gtest/gtest.h>
 #include <memory>
 #include <stdexcept>
-#include <unistd.h>
 
 #include "core/EngineThread.h"
 #include "support/TestSupport.h"
@@ -96,8 +97,12 @@ class TScriptedEngine final : public TBaseEngine {
     StartWorker(std::make_unique<TScriptedWorker>(*this, 500), where);
   }
 
-  void LoginDone(const TScriptedWorker& worker) { Done(worker, [this] { Tick(OnLoginResult); }); }
-  void SendDone(const TScriptedWorker& worker) { Done(worker, [this] { Tick(OnSendResult); }); }
+  void LoginDone(const TScriptedWorker& worker) {
+    Done(worker, [this] { Tick(OnLoginResult); });
+  }
+  void SendDone(const TScriptedWorker& worker) {
+    Done(worker, [this] { Tick(OnSendResult); });
+  }
 
   TScript Script;
   const bool CancelDetaches;
@@ -153,7 +158,9 @@ struct TCalls {
 };
 
 // Lets the event loop run for a while, so that a late or second call would show.
-void Settle(int ms) { WaitFor([] { return false; }, ms); }
+void Settle(int ms) {
+  WaitFor([] { return false; }, ms);
+}
 
 class EngineFrame : public ::testing::Test {
  protected:
@@ -161,9 +168,11 @@ class EngineFrame : public ::testing::Test {
 };
 
 TEST_F(EngineFrame, HandlerRunsOnceFromTheTimerAtLeast100msAfterTheCopyBack) {
-  auto engine = std::make_shared<TScriptedEngine>(
-      TScript{.WorkMs = 30, .HttpOK = false, .ErrorCode = 10061, .ErrorText = "refused",
-              .LoggedIn = false});
+  auto engine = std::make_shared<TScriptedEngine>(TScript{.WorkMs = 30,
+                                                          .HttpOK = false,
+                                                          .ErrorCode = 10061,
+                                                          .ErrorText = "refused",
+                                                          .LoggedIn = false});
   TCalls calls;
   engine->OnLoginResult = calls.Handler();
   engine->Login();

@@ -1,8 +1,9 @@
 // The engine registry, every engine's constants and texts, and the engines' own plumbing.
 
+#include <gtest/gtest.h>
+
 #include <QThread>
 #include <chrono>
-#include <gtest/gtest.h>
 #include <map>
 
 #include "core/Config.h"
@@ -23,8 +24,8 @@ TEST(EngineRegistry, HoldsTheSevenEnginesInTheirFixedOrder) {
   BuildEngineRegistry();
   const TEngineList& registry = EngineRegistry();
   const std::vector<std::pair<int, std::string>> expected = {
-      {0, "Orangeportal"}, {2, "Telekom"}, {4, "Three.ie"},   {5, "GoSMS.sk"},
-      {6, W("SMS-Brána.sk")}, {7, "O2 SK"}, {8, "FishText.com"},
+      {0, "Orangeportal"},    {2, "Telekom"}, {4, "Three.ie"},     {5, "GoSMS.sk"},
+      {6, W("SMS-Brána.sk")}, {7, "O2 SK"},   {8, "FishText.com"},
   };
   ASSERT_EQ(registry.size(), expected.size());
   for (size_t i = 0; i < expected.size(); ++i) {
@@ -43,8 +44,7 @@ TEST(EngineRegistry, HoldsTheSevenEnginesInTheirFixedOrder) {
 }
 
 TEST(EngineRegistry, FindEngineByTypeId) {
-  for (int unused : {1, 3, -1, 9})
-    EXPECT_EQ(FindEngine(unused), nullptr) << unused;
+  for (int unused : {1, 3, -1, 9}) EXPECT_EQ(FindEngine(unused), nullptr) << unused;
   const auto gosms = FindEngine(5);
   ASSERT_NE(gosms, nullptr);
   EXPECT_EQ(gosms->GetName(), "GoSMS.sk");
@@ -140,7 +140,9 @@ TEST_F(ConfiguredTexts, FixedTextsAreWindows1250) {
             W("Tento typ konta je nezávislou nadstavbou nad GoSMS.sk SMS bránou."));
   const std::string orangeInfo = FindEngine(0)->GetInfo();
   EXPECT_EQ(orangeInfo.rfind(W("- V bezplatnej verzii získavate 10 SMS správ mesačne zadarmo do "
-                               "siete Orange SK.\r\n- V prípade"), 0), 0u);
+                               "siete Orange SK.\r\n- V prípade"),
+                             0),
+            0u);
   EXPECT_NE(orangeInfo.find("\x80"), std::string::npos) << "the euro sign in Windows-1250";
   for (const auto& e : EngineRegistry()) {
     EXPECT_FALSE(e->GetDescription().empty()) << e->GetTypeID();
@@ -150,7 +152,7 @@ TEST_F(ConfiguredTexts, FixedTextsAreWindows1250) {
 
 TEST_F(ConfiguredTexts, WebSitesAreConfigured) {
   const std::pair<int, const char*> keys[] = {
-      {0, "OrangePortalWebSite"}, {2, "TelekomWebSite"}, {4, "ThreeWebSite"},
+      {0, "OrangePortalWebSite"}, {2, "TelekomWebSite"},  {4, "ThreeWebSite"},
       {5, "GoSMSWebSite"},        {6, "SMSBranaWebSite"}, {7, "O2SKWebSite"},
       {8, "FishTextWebSite"},
   };

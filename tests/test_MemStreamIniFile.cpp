@@ -38,10 +38,12 @@ TEST(MemStreamIniFile, ReadsFallBackToTheirDefaults) {
     const char* text;
     int expected;
   };
-  const Case cases[] = {{"12", 12},     {"-5", -5},     {"+7", 7},          {"0", 0},
-                        {"abc", -1},    {"12a", -1},    {"", -1},           {"1.5", -1},
-                        {"+-3", -1},    {"2147483647", 2147483647},         {"2147483648", -1},
-                        {"-2147483648", -2147483647 - 1}};
+  const Case cases[] = {{"12", 12},         {"-5", -5},
+                        {"+7", 7},          {"0", 0},
+                        {"abc", -1},        {"12a", -1},
+                        {"", -1},           {"1.5", -1},
+                        {"+-3", -1},        {"2147483647", 2147483647},
+                        {"2147483648", -1}, {"-2147483648", -2147483647 - 1}};
   for (const Case& c : cases) {
     TMemStreamIniFile d;
     d.WriteString("S", "N", c.text);
@@ -147,7 +149,8 @@ TEST(MemStreamIniFile, LinesRoundTripAndRewriteAListInBulk) {
   EXPECT_EQ(lines, (std::vector<std::string>{"[Setup]", "Version=41", "", "[Tail]", "k=v", ""}));
   lines.push_back("[History]");
   lines.push_back("Count=3000");
-  for (int i = 0; i < 3000; ++i) lines.push_back("Items" + std::to_string(i) + "_Text=t" + std::to_string(i));
+  for (int i = 0; i < 3000; ++i)
+    lines.push_back("Items" + std::to_string(i) + "_Text=t" + std::to_string(i));
   doc.SetStrings(lines);
 
   EXPECT_EQ(doc.ReadInteger("History", "Count", 0), 3000);
@@ -173,15 +176,20 @@ TEST(MemStreamIniFile, ManyKeysStayFindableThroughGrowthAndRewrites) {
   // Enough keys to grow the index many times; keys that differ only in case share an entry.
   TMemStreamIniFile doc;
   constexpr int kCount = 20000;
-  for (int i = 0; i < kCount; ++i) doc.WriteString("History", "Items" + std::to_string(i) + "_Text", std::to_string(i));
-  for (int i = 0; i < kCount; i += 7) doc.WriteString("HISTORY", "ITEMS" + std::to_string(i) + "_TEXT", "x");
-  for (int i = 0; i < 50; ++i) doc.WriteString("Section" + std::to_string(i), "k", std::to_string(i));
+  for (int i = 0; i < kCount; ++i)
+    doc.WriteString("History", "Items" + std::to_string(i) + "_Text", std::to_string(i));
+  for (int i = 0; i < kCount; i += 7)
+    doc.WriteString("HISTORY", "ITEMS" + std::to_string(i) + "_TEXT", "x");
+  for (int i = 0; i < 50; ++i)
+    doc.WriteString("Section" + std::to_string(i), "k", std::to_string(i));
   EXPECT_EQ(doc.EntryCount("History"), size_t(kCount));
   for (int i = 0; i < kCount; ++i)
     ASSERT_EQ(doc.ReadString("history", "items" + std::to_string(i) + "_text", ""),
-              i % 7 == 0 ? "x" : std::to_string(i)) << i;
+              i % 7 == 0 ? "x" : std::to_string(i))
+        << i;
   EXPECT_EQ(doc.ReadString("history", "Items20000_Text", "-"), "-");
-  for (int i = 0; i < 50; ++i) ASSERT_EQ(doc.ReadInteger("section" + std::to_string(i), "K", -1), i);
+  for (int i = 0; i < 50; ++i)
+    ASSERT_EQ(doc.ReadInteger("section" + std::to_string(i), "K", -1), i);
 
   const TMemStreamIniFile copy = Parsed(doc.SaveToStream());
   EXPECT_EQ(copy.SaveToStream(), doc.SaveToStream());

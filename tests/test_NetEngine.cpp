@@ -1,12 +1,12 @@
 // The HTTP engine, driven against fake services on 127.0.0.1.
 
+#include <gtest/gtest.h>
+
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
-
 #include <atomic>
 #include <thread>
 
@@ -194,7 +194,8 @@ TEST_F(NetEngineTest, PostRedirectedBecomesGetUnless307Or308) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.status);
     http_.clearRequests();
-    http_.onPost("/form", [&](const RecordedRequest&) { return Reply::Redirect(c.status, "/done"); });
+    http_.onPost("/form",
+                 [&](const RecordedRequest&) { return Reply::Redirect(c.status, "/done"); });
     http_.on(c.staysPost ? "POST" : "GET", "/done",
              [](const RecordedRequest&) { return Reply::Html("done"); });
     const Outcome o = Post(http_.baseUrl() + "/form", "a=1&b=2");
@@ -215,7 +216,8 @@ TEST_F(NetEngineTest, BarePathRedirectFromHttpsKeepsHostAndWritesThePort) {
   tls.onGet("/start", [](const RecordedRequest&) {
     return Reply::Redirect(302, "/next?x=1").withCookie("sid=42; Path=/");
   });
-  tls.onGet("/next", [](const RecordedRequest& r) { return Reply::Html("sid=" + r.cookies.at("sid")); });
+  tls.onGet("/next",
+            [](const RecordedRequest& r) { return Reply::Html("sid=" + r.cookies.at("sid")); });
   const Outcome o = Get(tls.localhostUrl() + "/start");
   ASSERT_TRUE(o.ok) << o.error;
   EXPECT_EQ(o.reply, "sid=42") << "a cookie set by a redirect goes along";
@@ -253,7 +255,8 @@ TEST_F(NetEngineTest, RedirectLoopFails) {
 }
 
 TEST_F(NetEngineTest, RedirectToAnotherSchemeFails) {
-  http_.onGet("/away", [](const RecordedRequest&) { return Reply::Redirect(302, "ftp://127.0.0.1/f"); });
+  http_.onGet("/away",
+              [](const RecordedRequest&) { return Reply::Redirect(302, "ftp://127.0.0.1/f"); });
   const Outcome o = Get(http_.baseUrl() + "/away");
   EXPECT_FALSE(o.ok);
   EXPECT_EQ(o.error, "Unknown protocol: ftp");
@@ -332,16 +335,22 @@ TEST_F(NetEngineTest, ReplyIsConvertedFromItsDeclaredCharset) {
       {"undeclared: bytes kept", "text/html", aUtf8, aUtf8},
       {"unknown charset: bytes kept", "text/html; charset=x-no-such-set", aUtf8, aUtf8},
       {"HTML meta", "text/html",
-       "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">" + aUtf8,
+       "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">" +
+           aUtf8,
        "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">\xE1"},
-      {"XML declaration", "text/xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><a>" + aUtf8 + "</a>",
+      {"XML declaration", "text/xml",
+       "<?xml version=\"1.0\" encoding=\"UTF-8\"?><a>" + aUtf8 + "</a>",
        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><a>\xE1</a>"},
       {"header wins over meta", "text/html; charset=iso-8859-2", "<meta charset=\"utf-8\">\xE1",
        "<meta charset=\"utf-8\">\xE1"},
-      {"broken UTF-8", "text/plain; charset=utf-8", "a\xFF" "b", "a?b"},
+      {"broken UTF-8", "text/plain; charset=utf-8",
+       "a\xFF"
+       "b",
+       "a?b"},
   };
   for (const Case& c : cases) {
-    http_.onGet("/page", [&](const RecordedRequest&) { return Reply::Text(c.body, c.contentType); });
+    http_.onGet("/page",
+                [&](const RecordedRequest&) { return Reply::Text(c.body, c.contentType); });
     const Outcome o = Get(http_.baseUrl() + "/page");
     ASSERT_TRUE(o.ok) << c.what << ": " << o.error;
     EXPECT_EQ(o.reply, c.expected) << c.what;
@@ -367,7 +376,8 @@ TEST_F(NetEngineTest, ErrorStatusFailsWithItsStatusLine) {
 
 TEST_F(NetEngineTest, FinalAddressDropsUserInformationAndFragment) {
   http_.onGet("/p", [](const RecordedRequest&) { return Reply::Html("p"); });
-  const Outcome o = Get("http://jan:heslo@127.0.0.1:" + std::to_string(http_.port()) + "/p?q=1#part");
+  const Outcome o =
+      Get("http://jan:heslo@127.0.0.1:" + std::to_string(http_.port()) + "/p?q=1#part");
   ASSERT_TRUE(o.ok) << o.error;
   EXPECT_EQ(o.url, http_.baseUrl() + "/p?q=1");
 }
@@ -375,7 +385,9 @@ TEST_F(NetEngineTest, FinalAddressDropsUserInformationAndFragment) {
 TEST_F(NetEngineTest, HugeRepliesAreKeptUpToTheCap) {
   std::string big(50u << 20, 'a');
   big += "\xC3\xA1";  // á at the very end, declared UTF-8
-  http_.onGet("/big", [&](const RecordedRequest&) { return Reply::Text(big, "text/plain; charset=utf-8"); });
+  http_.onGet("/big", [&](const RecordedRequest&) {
+    return Reply::Text(big, "text/plain; charset=utf-8");
+  });
   const Outcome fifty = Get(http_.baseUrl() + "/big");
   ASSERT_TRUE(fifty.ok) << fifty.error;
   ASSERT_EQ(fifty.reply.size(), (50u << 20) + 1);
@@ -459,7 +471,8 @@ TEST_F(NetEngineTest, PeersThatHangUpGiveTheirTexts) {
     std::string textStart;
     int code;
   } cases[] = {
-      {"closed at once", RawSocketServer::Mode::CloseAtOnce, "", "Connection Closed Gracefully.", 0},
+      {"closed at once", RawSocketServer::Mode::CloseAtOnce, "", "Connection Closed Gracefully.",
+       0},
       {"closed mid-reply", RawSocketServer::Mode::ReplyThenClose,
        "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nshort", "Connection Closed Gracefully.", 0},
       {"reset", RawSocketServer::Mode::ResetAfterRequest, "",
@@ -503,7 +516,8 @@ TEST_F(NetEngineTest, ProxySettingsChangeTheConnectionHeader) {
   engine_.SetProxy("127.0.0.1", http_.port(), "", "");
   EXPECT_TRUE(engine_.ProxyInUse());
   http_.enqueue(Reply::Html("via proxy"));
-  const std::string target = "http://127.0.0.1:" + std::to_string(fakes::UnusedLoopbackPort()) + "/x";
+  const std::string target =
+      "http://127.0.0.1:" + std::to_string(fakes::UnusedLoopbackPort()) + "/x";
   const Outcome o = Get(target);
   ASSERT_TRUE(o.ok) << o.error;
   EXPECT_EQ(o.reply, "via proxy");
@@ -581,9 +595,10 @@ TEST_F(NetEngineTest, WrongProxyCredentialsGive407) {
   const std::string good = "Basic " + QByteArray("puser:ppass").toBase64().toStdString();
   http_.on("GET", "/page", [&](const RecordedRequest& r) {
     return r.header("Proxy-Authorization") == good ? Reply::Html("through")
-                                                    : Reply::Status(407, "denied");
+                                                   : Reply::Status(407, "denied");
   });
-  const std::string target = "http://127.0.0.1:" + std::to_string(fakes::UnusedLoopbackPort()) + "/page";
+  const std::string target =
+      "http://127.0.0.1:" + std::to_string(fakes::UnusedLoopbackPort()) + "/page";
   engine_.SetProxy("127.0.0.1", http_.port(), "puser", "wrong");
   const Outcome refused = Get(target);
   EXPECT_FALSE(refused.ok);
@@ -597,9 +612,7 @@ TEST_F(NetEngineTest, WrongProxyCredentialsGive407) {
 class NetEngineLogTest : public NetEngineTest {
  protected:
   QString LogFolder() const { return data_.path() + QStringLiteral("logs"); }
-  QStringList LogFiles() const {
-    return QDir(LogFolder()).entryList(QDir::Files, QDir::Name);
-  }
+  QStringList LogFiles() const { return QDir(LogFolder()).entryList(QDir::Files, QDir::Name); }
   std::string ReadAll(const QString& name) const {
     QFile f(LogFolder() + QLatin1Char('/') + name);
     EXPECT_TRUE(f.open(QIODevice::ReadOnly));
@@ -676,7 +689,8 @@ TEST_F(NetEngineLogTest, NoSecretAppearsInAnyForm) {
   const std::string url = "http://127.0.0.1:" + std::to_string(fakes::UnusedLoopbackPort()) +
                           "/login?pass=tajn%E9%20heslo%2B1%2Fx&auth=" + digest;
   const std::string body = "p1=tajn%E9%20heslo%2B1%2Fx&p2=tajn%E9+heslo%2B1%2Fx&p3=" + password +
-                           "&p4=tajn%C3%A9%20heslo+1/x&p5=" + Cp1250ToUtf8(password) + "&d=" + digest;
+                           "&p4=tajn%C3%A9%20heslo+1/x&p5=" + Cp1250ToUtf8(password) +
+                           "&d=" + digest;
   const Outcome o = Run(logged, "secrets", url, true, body, {password, digest});
   ASSERT_TRUE(o.ok) << o.error;
   const RecordedRequest sent = http_.lastRequest();
@@ -691,7 +705,7 @@ TEST_F(NetEngineLogTest, NoSecretAppearsInAnyForm) {
       "tajn%E9%20heslo%2B1%2Fx",  // our URL encoder (and libcurl's, for this text)
       "tajn%E9+heslo%2B1%2Fx",    // the same with "+" for the blank
       "tajn%C3%A9%20heslo+1/x",   // the query encoder (UTF-8)
-      Cp1250ToUtf8(password),    // as UTF-8
+      Cp1250ToUtf8(password),     // as UTF-8
       digest,
       basic,
   };

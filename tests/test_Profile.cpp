@@ -214,7 +214,8 @@ TEST_F(ProfileTest, LargeDocumentRoundTripsThroughTheFileCipher) {
 
   const auto loaded = LoadProfile("Velky");
   EXPECT_FALSE(loaded->LoadFailed());
-  EXPECT_EQ(loaded->ReadString("History", "Items399_Sub0_Text", ""), W("Ahoj, ako sa máš? Žltý kôň 399"));
+  EXPECT_EQ(loaded->ReadString("History", "Items399_Sub0_Text", ""),
+            W("Ahoj, ako sa máš? Žltý kôň 399"));
   EXPECT_EQ(loaded->ReadString("Setup", "Padded", ""), "spaced out");
   EXPECT_EQ(UnescapeLineBreaks(loaded->ReadString("Setup", "SMSText", "")), "Ahoj\r\nsvet");
   doc.WriteString("Setup", "Padded", "spaced out");
@@ -287,8 +288,9 @@ TEST_F(ProfileTest, NamesThatWouldLeaveTheFolderAreRefused) {
             QStringList{QStringLiteral("outside.dat")})
       << "nothing was created, in the profiles folder or elsewhere";
 
-  for (const std::string& name : {std::string("Jano"), std::string("a.b"), W("Žofia Ľubá"),
-                                  std::string("..."), std::string(".skryty"), std::string(251, 'a')})
+  for (const std::string& name :
+       {std::string("Jano"), std::string("a.b"), W("Žofia Ľubá"), std::string("..."),
+        std::string(".skryty"), std::string(251, 'a')})
     EXPECT_TRUE(IsValidProfileName(name)) << name;
 }
 
@@ -382,9 +384,8 @@ TEST_F(ProfileTest, ProfilesFolderThatCannotExistIsFatal) {
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].kind, platform::MsgKind::Plain);
   EXPECT_EQ(shown[0].buttons, platform::Buttons::Ok);
-  EXPECT_EQ(shown[0].text,
-            W("Chyba pri vytváraní adresára určeného pre profily programu!\r\n(") +
-                ToCp1250(profilesDir()) + W(")\r\nAplikácia bude ukončená."));
+  EXPECT_EQ(shown[0].text, W("Chyba pri vytváraní adresára určeného pre profily programu!\r\n(") +
+                               ToCp1250(profilesDir()) + W(")\r\nAplikácia bude ukončená."));
 
   // Should the program go on regardless, no profile operation succeeds.
   EXPECT_TRUE(LoadProfile("Jano")->LoadFailed());
@@ -404,7 +405,10 @@ TEST_F(ProfileTest, LastProfileRoundTripsThroughUtf8Xml) {
   const QByteArray xml = ReadRaw(data_.path() + QStringLiteral("settings.xml"));
   EXPECT_TRUE(xml.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>")) << xml.constData();
   EXPECT_TRUE(xml.contains("<Settings>"));
-  EXPECT_TRUE(xml.contains("<LastProfile>\xc4\xbd" "ubo \xc5\xa0\xc5\xa5" "astn\xc3\xbd</LastProfile>"))
+  EXPECT_TRUE(
+      xml.contains("<LastProfile>\xc4\xbd"
+                   "ubo \xc5\xa0\xc5\xa5"
+                   "astn\xc3\xbd</LastProfile>"))
       << xml.constData();
 
   WriteLastProfile("Fero");
@@ -475,7 +479,8 @@ TEST(ConvertSetup, OldHistoryDatesPutTheDateFirst) {
   ConvertSetup(doc);
   for (int i = 0; i < count; ++i)
     EXPECT_EQ(doc.ReadString("History", "Items" + std::to_string(i) + "_Text", "?"),
-              cases[i].converted) << cases[i].stored;
+              cases[i].converted)
+        << cases[i].stored;
   EXPECT_EQ(doc.ReadString("History", "Items" + std::to_string(count) + "_Text", ""),
             "12:34:56 beyond count");
 }

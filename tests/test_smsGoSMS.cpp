@@ -1,10 +1,10 @@
 // The GoSMS.sk gateway, driven through the real HTTP engine against the fake API on 127.0.0.1.
 
+#include <gtest/gtest.h>
+
 #include <QDir>
 #include <QFile>
 #include <QLocale>
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <clocale>
 #include <optional>
@@ -175,8 +175,14 @@ TEST_F(GoSMSTest, CreditRepliesAreReadByTheirMarkersInOrder) {
       {"figure without a line feed", "CREDIT=12.5", true, -1.0L},
       {"no figure at all", "CREDIT=\n", true, -1.0L},
       {"empty reply", "", true, -1.0L},
-      {"binary with NULs", Bytes("\0\xff\xfe\x01" "CREDIT=1.5\n\0\0"), true, 1.5L},
-      {"binary error after a NUL", Bytes("\0\x80" "ERR_AUTH"), false, -2.0L},
+      {"binary with NULs",
+       Bytes("\0\xff\xfe\x01"
+             "CREDIT=1.5\n\0\0"),
+       true, 1.5L},
+      {"binary error after a NUL",
+       Bytes("\0\x80"
+             "ERR_AUTH"),
+       false, -2.0L},
       {"megabytes before the figure", megabytes + "\nCREDIT=3.25\n", true, 3.25L},
       {"a figure of megabytes", "CREDIT=" + std::string(5 * 1024 * 1024, '7') + "\n", true, -1.0L},
       {"megabytes without a line feed", "CREDIT=" + megabytes, true, -1.0L},
@@ -322,8 +328,8 @@ TEST_F(GoSMSTest, SendTakesATokenThenSendsAndReportsFromTheTimer) {
   api_.setToken("tok");
   api_.setSendReply("OK\nCREDIT_AFTER=10.25\nPRICE=0.058\n");
 
-  const auto [l, s] = LoginAndSend("jan", "heslo", "Ahoj svet! 1+1",
-                                   {"+421901111111", "+421902222222"});
+  const auto [l, s] =
+      LoginAndSend("jan", "heslo", "Ahoj svet! 1+1", {"+421901111111", "+421902222222"});
   EXPECT_TRUE(l.success) << l.error;
   EXPECT_TRUE(l.loggedIn) << "a login before a send is taken on trust";
   EXPECT_EQ(l.credit, CREDIT_UNKNOWN);
@@ -379,7 +385,8 @@ TEST_F(GoSMSTest, SendRepliesAreReadByTheirMarkersInOrder) {
     long double price;
   } cases[] = {
       {"sent", "OK\nCREDIT_AFTER=10.25\nPRICE=0.058\n", ssSent, 10.25L, 0.058L},
-      {"an error beside OK is an error", "OK\nERR\nCREDIT_AFTER=1\nPRICE=1\n", ssFailed, -3.0L, -1.0L},
+      {"an error beside OK is an error", "OK\nERR\nCREDIT_AFTER=1\nPRICE=1\n", ssFailed, -3.0L,
+       -1.0L},
       {"wrong number", "ERR_WRONG_NUMBER OK", ssBadNumber, -1.0L, -1.0L},
       {"wrong number before no credit", "ERR_CREDIT ERR_WRONG_NUMBER", ssBadNumber, -1.0L, -1.0L},
       {"no credit", "ERR_CREDIT", ssNoCredit, -1.0L, -1.0L},
@@ -442,7 +449,8 @@ TEST_F(GoSMSTest, CancelKeepsTheHandlersAndLogoutSendsNothing) {
   api_.setCreditReply("CREDIT=4\n");
   TGoSMSEngine engine(&net_);
   LoginOutcome r;
-  engine.OnLoginResult = [&](TGoSMSEngine*, bool success, int, std::string, bool, long double credit) {
+  engine.OnLoginResult = [&](TGoSMSEngine*, bool success, int, std::string, bool,
+                             long double credit) {
     ++r.calls;
     r.success = success;
     r.credit = credit;
@@ -471,7 +479,8 @@ TEST_F(GoSMSTest, RequestLogHoldsNeitherThePasswordNorTheDigest) {
   TNetEngine logged(data_.path(), true);
 
   EXPECT_EQ(StatusCheck("jan", password, &logged).credit, 1.0L);
-  EXPECT_EQ(LoginAndSend("jan", password, "text", {"+421901111111"}, &logged).second.status, ssSent);
+  EXPECT_EQ(LoginAndSend("jan", password, "text", {"+421901111111"}, &logged).second.status,
+            ssSent);
 
   const std::string digest = FakeGoSMS::Digest("tok", password);
   std::string log;

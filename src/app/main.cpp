@@ -1,11 +1,12 @@
 // The program block: the application, one instance per user, the profile, the main window
 // and the message loop.
+#include "mainwindow/Main.h"
+
 #include <QApplication>
 
 #include "core/Config.h"
 #include "core/EngineThread.h"
 #include "mainwindow/AppStart.h"
-#include "mainwindow/Main.h"
 #include "mainwindow/SingleInstance.h"
 #include "windows/QtDialogs.h"
 

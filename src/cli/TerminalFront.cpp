@@ -1,6 +1,5 @@
 #include "cli/TerminalFront.h"
 
-
 #include "cli/Terminal.h"
 #include "core/CodePage.h"
 #include "store/ListStore.h"

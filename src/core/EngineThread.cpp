@@ -114,10 +114,17 @@ void TBaseEngineThread::run() { Work(); }
 void TBaseEngineThread::Execute() {
   switch (State) {
     case esLogin:
-    case esSecurityCode: DoLogin(); break;
-    case esSend: DoSend(); break;
-    case esLogout: DoLogout(); break;
-    case esNone: break;
+    case esSecurityCode:
+      DoLogin();
+      break;
+    case esSend:
+      DoSend();
+      break;
+    case esLogout:
+      DoLogout();
+      break;
+    case esNone:
+      break;
   }
 }
 

@@ -12,7 +12,7 @@ using TColor = std::uint32_t;
 
 // The operation an engine last started; its worker reads it to choose what to do.
 enum TEngineState {
-  esNone = 0,          // after creation
+  esNone = 0,  // after creation
   esLogin = 1,
   esLogout = 2,
   esSend = 3,

@@ -112,8 +112,8 @@ std::string CharsetAfter(std::string_view text, size_t from) {
   while (!rest.empty() && (rest.front() == '"' || rest.front() == '\'' || rest.front() == ' '))
     rest.remove_prefix(1);
   size_t n = 0;
-  while (n < rest.size() && (std::isalnum(static_cast<unsigned char>(rest[n])) ||
-                             std::strchr("-_.:", rest[n])))
+  while (n < rest.size() &&
+         (std::isalnum(static_cast<unsigned char>(rest[n])) || std::strchr("-_.:", rest[n])))
     ++n;
   return Lower(rest.substr(0, n));
 }
@@ -159,8 +159,7 @@ bool IsAscii(const std::string& bytes) {
 std::string ToProgramText(std::string body, const std::string& contentType) {
   std::string charset = CharsetAfter(contentType, 0);
   if (charset.empty()) charset = DeclaredInDocument(body);
-  if (charset.empty() || charset == "windows-1250" || charset == "cp1250" ||
-      charset == "x-cp1250")
+  if (charset.empty() || charset == "windows-1250" || charset == "cp1250" || charset == "x-cp1250")
     return body;
   const bool wide = charset.rfind("utf-16", 0) == 0 || charset.rfind("utf-32", 0) == 0 ||
                     charset.rfind("ucs", 0) == 0;
@@ -243,12 +242,19 @@ int OnDebug(CURL*, curl_infotype type, char* data, size_t size, void* userdata) 
   auto* log = static_cast<TRequestLog*>(userdata);
   const std::string_view text(data, size);
   switch (type) {
-    case CURLINFO_TEXT: log->Status(text); break;
+    case CURLINFO_TEXT:
+      log->Status(text);
+      break;
     case CURLINFO_HEADER_OUT:
-    case CURLINFO_DATA_OUT: log->Sent(text); break;
+    case CURLINFO_DATA_OUT:
+      log->Sent(text);
+      break;
     case CURLINFO_HEADER_IN:
-    case CURLINFO_DATA_IN: log->Received(text); break;
-    default: break;  // TLS records
+    case CURLINFO_DATA_IN:
+      log->Received(text);
+      break;
+    default:
+      break;  // TLS records
   }
   return 0;
 }
@@ -361,8 +367,9 @@ class Transfer {
       if (!running) break;
       int waitMs = 1000;
       if (hop.RequestSent) {
-        const auto idle = std::chrono::duration_cast<std::chrono::milliseconds>(
-                              Clock::now() - hop.LastActivity).count();
+        const auto idle =
+            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - hop.LastActivity)
+                .count();
         if (idle >= settings_.ReadTimeoutMs) {
           hop.ReadTimedOut = true;
           return;
@@ -392,11 +399,15 @@ struct Failure {
 // The program's error numbers are those of the Windows sockets the error reporter knows.
 int SocketErrorCode(long osErrno) {
   switch (osErrno) {
-    case ETIMEDOUT: return 10060;
+    case ETIMEDOUT:
+      return 10060;
     case ECONNRESET:
-    case EPIPE: return 10054;
-    case ECONNREFUSED: return 10061;
-    default: return 0;
+    case EPIPE:
+      return 10054;
+    case ECONNREFUSED:
+      return 10061;
+    default:
+      return 0;
   }
 }
 
@@ -412,15 +423,18 @@ std::string StatusText(const Hop& hop, long status) {
 Failure Describe(const Hop& hop) {
   if (hop.ReadTimedOut) return {"Read timed out.", 10060};
   if (hop.TooLarge)
-    return {"Reply too large: more than " + std::to_string(TNetEngine::kMaxReplyBytes >> 20) +
-                " MB.",
-            0};
+    return {
+        "Reply too large: more than " + std::to_string(TNetEngine::kMaxReplyBytes >> 20) + " MB.",
+        0};
   if (hop.ConnectStatus >= 400) return {StatusText(hop, hop.ConnectStatus), 0};
   switch (hop.Code) {
-    case CURLE_OK: return {StatusText(hop, hop.Status), 0};
-    case CURLE_OPERATION_TIMEDOUT: return {"Connect timed out.", 10060};
+    case CURLE_OK:
+      return {StatusText(hop, hop.Status), 0};
+    case CURLE_OPERATION_TIMEDOUT:
+      return {"Connect timed out.", 10060};
     case CURLE_GOT_NOTHING:
-    case CURLE_PARTIAL_FILE: return {"Connection Closed Gracefully.", 0};
+    case CURLE_PARTIAL_FILE:
+      return {"Connection Closed Gracefully.", 0};
     case CURLE_COULDNT_CONNECT:
     case CURLE_SEND_ERROR:
     case CURLE_RECV_ERROR:
@@ -433,9 +447,12 @@ Failure Describe(const Hop& hop) {
       break;
     case CURLE_OUT_OF_MEMORY:  // libcurl's answer to a header line over 100 kB, too
       return {"Reply cannot be read: a header line too long, or out of memory.", 0};
-    case CURLE_UNSUPPORTED_PROTOCOL: return {"Unknown protocol.", 0};
-    case CURLE_URL_MALFORMAT: return {"Malformed address.", 0};
-    default: break;
+    case CURLE_UNSUPPORTED_PROTOCOL:
+      return {"Unknown protocol.", 0};
+    case CURLE_URL_MALFORMAT:
+      return {"Malformed address.", 0};
+    default:
+      break;
   }
   return {hop.ErrorBuffer[0] ? std::string(hop.ErrorBuffer) : curl_easy_strerror(hop.Code), 0};
 }
@@ -635,8 +652,7 @@ std::string TNetEngine::ResolveRedirect(const std::string& from, const std::stri
            base.Get(CURLUPART_PORT, CURLU_DEFAULT_PORT) + location;
   }
   Url target(from);
-  if (!target.Set(CURLUPART_URL, location.c_str(), CURLU_URLENCODE | CURLU_ALLOW_SPACE))
-    return {};
+  if (!target.Set(CURLUPART_URL, location.c_str(), CURLU_URLENCODE | CURLU_ALLOW_SPACE)) return {};
   return target.Get(CURLUPART_URL);
 }
 

@@ -13,14 +13,14 @@
 
 // One request and its outcome. Texts are Windows-1250 bytes.
 struct TNetAction {
-  std::string Name;        // chooses the cookie jar and names the log file
-  bool IsPost = false;     // false = GET, true = POST with PostData as a form body
-  std::string URL;         // in: the address; out, after success: the address finally reached
-  std::string Referer;     // empty = no Referer header
-  std::string PostData;    // already URL-encoded, sent byte for byte
-  std::string ErrorText;   // after failure: what went wrong
-  int ErrorCode = 0;       // 10060 time-out, 10054 reset, 10061 refused, else 0
-  bool Success = false;    // the request completed and a reply body was read
+  std::string Name;       // chooses the cookie jar and names the log file
+  bool IsPost = false;    // false = GET, true = POST with PostData as a form body
+  std::string URL;        // in: the address; out, after success: the address finally reached
+  std::string Referer;    // empty = no Referer header
+  std::string PostData;   // already URL-encoded, sent byte for byte
+  std::string ErrorText;  // after failure: what went wrong
+  int ErrorCode = 0;      // 10060 time-out, 10054 reset, 10061 refused, else 0
+  bool Success = false;   // the request completed and a reply body was read
 
   // Names a value that the request log must never show (a password, a digest). Its
   // URL-encoded and Base64 forms are masked as well.

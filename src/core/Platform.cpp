@@ -24,7 +24,8 @@ std::shared_ptr<SystemFacts>& factsSlot() {
 
 bool IsWebAddress(const std::string& url) {
   auto startsWith = [&](const char* p) { return url.rfind(p, 0) == 0; };
-  return (startsWith("http://") || startsWith("https://")) && url.find_first_of(" \r\n\t") == std::string::npos;
+  return (startsWith("http://") || startsWith("https://")) &&
+         url.find_first_of(" \r\n\t") == std::string::npos;
 }
 
 Answer ConsoleDialogs::message(const std::string& heading, const std::string& text, MsgKind,
@@ -32,15 +33,21 @@ Answer ConsoleDialogs::message(const std::string& heading, const std::string& te
   std::fprintf(stderr, "%s%s%s\n", Cp1250ToUtf8(heading).c_str(), heading.empty() ? "" : ": ",
                Cp1250ToUtf8(text).c_str());
   switch (buttons) {
-    case Buttons::Ok: return Answer::Ok;
-    case Buttons::OkCancel: return Answer::Cancel;
-    case Buttons::YesNo: return Answer::No;
-    case Buttons::YesNoCancel: return Answer::Cancel;
+    case Buttons::Ok:
+      return Answer::Ok;
+    case Buttons::OkCancel:
+      return Answer::Cancel;
+    case Buttons::YesNo:
+      return Answer::No;
+    case Buttons::YesNoCancel:
+      return Answer::Cancel;
   }
   return Answer::Cancel;
 }
 
-bool ConsoleDialogs::inputBox(const std::string&, const std::string&, std::string&) { return false; }
+bool ConsoleDialogs::inputBox(const std::string&, const std::string&, std::string&) {
+  return false;
+}
 bool ConsoleDialogs::openFileName(const std::string&, const QString&, QString&) { return false; }
 bool ConsoleDialogs::saveFileName(const std::string&, const QString&, QString&) { return false; }
 

@@ -10,10 +10,17 @@ TEngineThread::TEngineThread(TFishTextEngine& engine, unsigned long startDelayMs
 
 void TEngineThread::Deliver() {
   switch (State) {
-    case esLogin: CopyBack(&TFishTextEngine::LoginDone); break;
-    case esSend: CopyBack(&TFishTextEngine::SendDone); break;
-    case esLogout: CopyBack(&TBaseEngine::LogoutDone); break;
-    default: break;
+    case esLogin:
+      CopyBack(&TFishTextEngine::LoginDone);
+      break;
+    case esSend:
+      CopyBack(&TFishTextEngine::SendDone);
+      break;
+    case esLogout:
+      CopyBack(&TBaseEngine::LogoutDone);
+      break;
+    default:
+      break;
   }
 }
 
@@ -77,11 +84,9 @@ void TFishTextEngine::SendDone(const smsFishText::TEngineThread& worker) {
 
 // The handler is copied first: it may release this engine.
 void TFishTextEngine::LoginTimer() {
-  if (auto handler = OnLoginResult)
-    handler(this, HttpOK, ErrorCode, ErrorText, LoggedIn, Credit);
+  if (auto handler = OnLoginResult) handler(this, HttpOK, ErrorCode, ErrorText, LoggedIn, Credit);
 }
 
 void TFishTextEngine::SendTimer() {
-  if (auto handler = OnSendResult)
-    handler(this, HttpOK, ErrorCode, ErrorText, SendStatus, Credit);
+  if (auto handler = OnSendResult) handler(this, HttpOK, ErrorCode, ErrorText, SendStatus, Credit);
 }

@@ -64,9 +64,14 @@ TEngineThread::TEngineThread(TGoSMSEngine& engine, unsigned long startDelayMs)
 
 void TEngineThread::Deliver() {
   switch (State) {
-    case esLogin: CopyBack(&TGoSMSEngine::LoginDone); break;
-    case esSend: CopyBack(&TGoSMSEngine::SendDone); break;
-    default: break;
+    case esLogin:
+      CopyBack(&TGoSMSEngine::LoginDone);
+      break;
+    case esSend:
+      CopyBack(&TGoSMSEngine::SendDone);
+      break;
+    default:
+      break;
   }
 }
 
@@ -86,8 +91,8 @@ void TEngineThread::DoLogin() {
   }
   const std::string auth = Auth();
   std::string reply;
-  if (Ask(Net->NewGet(kRequestName, Api() + "?login=" + login + "&auth=" +
-                                        QueryParamEncode(auth) + "&command=credit"),
+  if (Ask(Net->NewGet(kRequestName, Api() + "?login=" + login + "&auth=" + QueryParamEncode(auth) +
+                                        "&command=credit"),
           auth, reply))
     ReadCreditReply(reply);
 }
@@ -96,10 +101,10 @@ void TEngineThread::DoSend() {
   if (!Net) return;
   const std::string auth = Auth();
   std::string reply;
-  if (Ask(Net->NewGet(kRequestName, Api() + "?login=" + URLEncode(LoginName) +
-                                        "&auth=" + URLEncode(auth) + "&command=send&number=" +
-                                        URLEncode(NumberList(Recipients)) +
-                                        "&message=" + URLEncode(Text)),
+  if (Ask(Net->NewGet(kRequestName,
+                      Api() + "?login=" + URLEncode(LoginName) + "&auth=" + URLEncode(auth) +
+                          "&command=send&number=" + URLEncode(NumberList(Recipients)) +
+                          "&message=" + URLEncode(Text)),
           auth, reply))
     ReadSendReply(reply);
 }
@@ -176,8 +181,7 @@ std::string TGoSMSEngine::GetInfo() const {
 
 std::string TGoSMSEngine::GetWebSite() const { return Cfg("GoSMSWebSite"); }
 
-void TGoSMSEngine::Login(const std::string& login, const std::string& password,
-                         bool forSending) {
+void TGoSMSEngine::Login(const std::string& login, const std::string& password, bool forSending) {
   LoginName = login;
   Password = password;
   ForSending = forSending;

@@ -50,11 +50,12 @@ class TEngineThread final : public TBaseEngineThread {
 class TGoSMSEngine final : public TBaseEngine {
   Q_OBJECT
  public:
-  using TLoginResult = std::function<void(TGoSMSEngine* Sender, bool Success, int ErrorCode,
-                                          std::string ErrorText, bool LoggedIn, long double Credit)>;
-  using TSendResult = std::function<void(TGoSMSEngine* Sender, bool Success, int ErrorCode,
-                                         std::string ErrorText, std::uint8_t SendStatus,
-                                         long double Credit, long double Price)>;
+  using TLoginResult =
+      std::function<void(TGoSMSEngine* Sender, bool Success, int ErrorCode, std::string ErrorText,
+                         bool LoggedIn, long double Credit)>;
+  using TSendResult =
+      std::function<void(TGoSMSEngine* Sender, bool Success, int ErrorCode, std::string ErrorText,
+                         std::uint8_t SendStatus, long double Credit, long double Price)>;
 
   explicit TGoSMSEngine(TNetEngine* net = nullptr);
 

@@ -14,9 +14,14 @@ TEngineThread::TEngineThread(TO2SKEngine& engine, unsigned long startDelayMs)
 
 void TEngineThread::Deliver() {
   switch (State) {
-    case esLogin: CopyBack(&TO2SKEngine::LoginDone); break;
-    case esSend: CopyBack(&TO2SKEngine::SendDone); break;
-    default: break;  // the logout copies nothing back
+    case esLogin:
+      CopyBack(&TO2SKEngine::LoginDone);
+      break;
+    case esSend:
+      CopyBack(&TO2SKEngine::SendDone);
+      break;
+    default:
+      break;  // the logout copies nothing back
   }
 }
 

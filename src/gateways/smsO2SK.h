@@ -13,18 +13,18 @@
 class TO2SKEngine;
 
 // Login codes.
-inline constexpr int O2SK_ESMS_ACTIVE = 0;      // logged in, the SMS gateway page is offered
-inline constexpr int O2SK_LOGIN_REFUSED = -1;   // wrong login or password; also: no decision
-inline constexpr int O2SK_NOT_LOGGED_IN = -2;   // the last page has no logout link
+inline constexpr int O2SK_ESMS_ACTIVE = 0;     // logged in, the SMS gateway page is offered
+inline constexpr int O2SK_LOGIN_REFUSED = -1;  // wrong login or password; also: no decision
+inline constexpr int O2SK_NOT_LOGGED_IN = -2;  // the last page has no logout link
 inline constexpr int O2SK_ACCOUNT_LOCKED = -3;
-inline constexpr int O2SK_NO_ESMS = -4;         // logged in, but the service is not active
-inline constexpr int O2SK_LAST_ATTEMPT = -5;    // wrong login or password, one attempt left
+inline constexpr int O2SK_NO_ESMS = -4;       // logged in, but the service is not active
+inline constexpr int O2SK_LAST_ATTEMPT = -5;  // wrong login or password, one attempt left
 
 // Send status values of this gateway besides ssSent, ssFailed and ssBadNumber.
-inline constexpr std::uint8_t ssNoService = 4;         // only for the O2 Fér plan with eSMS
+inline constexpr std::uint8_t ssNoService = 4;  // only for the O2 Fér plan with eSMS
 inline constexpr std::uint8_t ssFairUseExceeded = 5;
-inline constexpr std::uint8_t ssFormResubmitted = 6;   // the form was submitted twice
-inline constexpr std::uint8_t ssNotSent = 7;           // valid, but others were invalid
+inline constexpr std::uint8_t ssFormResubmitted = 6;  // the form was submitted twice
+inline constexpr std::uint8_t ssNotSent = 7;          // valid, but others were invalid
 
 namespace smsO2SK {
 

@@ -13,10 +13,17 @@ TEngineThread::TEngineThread(TOrangeEngine& engine, unsigned long startDelayMs)
 
 void TEngineThread::Deliver() {
   switch (State) {
-    case esLogin: CopyBack(&TOrangeEngine::LoginDone); break;
-    case esSend: CopyBack(&TOrangeEngine::SendDone); break;
-    case esLogout: CopyBack(&TBaseEngine::LogoutDone); break;
-    default: break;
+    case esLogin:
+      CopyBack(&TOrangeEngine::LoginDone);
+      break;
+    case esSend:
+      CopyBack(&TOrangeEngine::SendDone);
+      break;
+    case esLogout:
+      CopyBack(&TBaseEngine::LogoutDone);
+      break;
+    default:
+      break;
   }
 }
 

@@ -57,7 +57,7 @@ class TOrangeEngine final : public TBaseEngine {
   std::string GetWebSite() const override;
   TColor GetColor() const override { return 26367; }         // 0066FF
   TColor GetBackColor() const override { return 14675199; }  // DFECFF
-  int GetSMSLength() const override { return 145; }           // not 160
+  int GetSMSLength() const override { return 145; }          // not 160
   int GetPartLength() const override { return 154; }
   int GetLongSMSLength() const override { return 497; }
   int GetFlashSMSLength() const override { return 125; }

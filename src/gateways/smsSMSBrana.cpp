@@ -10,10 +10,17 @@ TEngineThread::TEngineThread(TSMSBranaEngine& engine, unsigned long startDelayMs
 
 void TEngineThread::Deliver() {
   switch (State) {
-    case esLogin: CopyBack(&TSMSBranaEngine::LoginDone); break;
-    case esSend: CopyBack(&TSMSBranaEngine::SendDone); break;
-    case esLogout: CopyBack(&TBaseEngine::LogoutDone); break;
-    default: break;
+    case esLogin:
+      CopyBack(&TSMSBranaEngine::LoginDone);
+      break;
+    case esSend:
+      CopyBack(&TSMSBranaEngine::SendDone);
+      break;
+    case esLogout:
+      CopyBack(&TBaseEngine::LogoutDone);
+      break;
+    default:
+      break;
   }
 }
 
@@ -82,8 +89,7 @@ void TSMSBranaEngine::SendDone(const smsSMSBrana::TEngineThread& worker) {
 
 // The handler is copied first: it may release this engine.
 void TSMSBranaEngine::LoginTimer() {
-  if (auto handler = OnLoginResult)
-    handler(this, HttpOK, ErrorCode, ErrorText, LoggedIn, Credit);
+  if (auto handler = OnLoginResult) handler(this, HttpOK, ErrorCode, ErrorText, LoggedIn, Credit);
 }
 
 void TSMSBranaEngine::SendTimer() {

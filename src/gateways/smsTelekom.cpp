@@ -14,10 +14,17 @@ TEngineThread::TEngineThread(TTelekomEngine& engine, unsigned long startDelayMs)
 
 void TEngineThread::Deliver() {
   switch (State) {
-    case esLogin: CopyBack(&TTelekomEngine::LoginDone); break;
-    case esSend: CopyBack(&TTelekomEngine::SendDone); break;
-    case esLogout: CopyBack(&TBaseEngine::LogoutDone); break;
-    default: break;
+    case esLogin:
+      CopyBack(&TTelekomEngine::LoginDone);
+      break;
+    case esSend:
+      CopyBack(&TTelekomEngine::SendDone);
+      break;
+    case esLogout:
+      CopyBack(&TBaseEngine::LogoutDone);
+      break;
+    default:
+      break;
   }
 }
 
@@ -91,6 +98,5 @@ void TTelekomEngine::LoginTimer() {
 }
 
 void TTelekomEngine::SendTimer() {
-  if (auto handler = OnSendResult)
-    handler(this, HttpOK, ErrorCode, ErrorText, Sent, Saved, Credit);
+  if (auto handler = OnSendResult) handler(this, HttpOK, ErrorCode, ErrorText, Sent, Saved, Credit);
 }

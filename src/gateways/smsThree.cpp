@@ -28,9 +28,14 @@ void TEngineThread::Deliver() {
       else
         CopyBack(&TThreeEngine::LoginDone);
       break;
-    case esSend: CopyBack(&TThreeEngine::SendDone); break;
-    case esLogout: CopyBack(&TBaseEngine::LogoutDone); break;
-    default: break;
+    case esSend:
+      CopyBack(&TThreeEngine::SendDone);
+      break;
+    case esLogout:
+      CopyBack(&TBaseEngine::LogoutDone);
+      break;
+    default:
+      break;
   }
 }
 
@@ -113,7 +118,7 @@ void TThreeEngine::AskSecurityCode(const smsThree::TEngineThread& worker) {
   std::string code;
   if (!platform::dialogs().inputBox(Utf8ToCp1250("Zadajte overovací SMS kód (Security code)"),
                                     Utf8ToCp1250("SMS kód:"), code))
-    code.clear();  // a cancelled box submits an empty code
+    code.clear();      // a cancelled box submits an empty code
   if (!alive) return;  // released while the box was open
   VerificationCode = code;
   State = esSecurityCode;

@@ -15,5 +15,5 @@ bool LoggingRequested(const QStringList& arguments);
 // Chooses the profile (the one that opens without asking, else the profile dialog), builds
 // the engine registry, creates the main window, starts it with the profile and shows it.
 // Null when the user cancelled the profile dialog: the program then ends without a window.
-std::unique_ptr<TfrMain> StartPoslik(const QStringList& arguments,
-                                     const ProfileDialogRunner& runProfileDialog = ExecProfileDialog);
+std::unique_ptr<TfrMain> StartPoslik(
+    const QStringList& arguments, const ProfileDialogRunner& runProfileDialog = ExecProfileDialog);

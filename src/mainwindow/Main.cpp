@@ -299,15 +299,18 @@ void TfrMain::MarkHeaderLabel(int page) {
 
 QTreeWidget* TfrMain::ListOfPage(int page) const {
   switch (page) {
-    case 1: return ui->lvHistory;
-    case 2: return ui->lvSablony;
-    default: return ui->lvAdresar;
+    case 1:
+      return ui->lvHistory;
+    case 2:
+      return ui->lvSablony;
+    default:
+      return ui->lvAdresar;
   }
 }
 
 void TfrMain::UpdateCount() {
-  ui->lCount->setText(QStringLiteral("[%1]").arg(
-      ListOfPage(ui->Notebook2->currentIndex())->topLevelItemCount()));
+  ui->lCount->setText(
+      QStringLiteral("[%1]").arg(ListOfPage(ui->Notebook2->currentIndex())->topLevelItemCount()));
 }
 
 void TfrMain::LoadAll(const TMemStreamIniFile& doc) {
@@ -379,10 +382,9 @@ void TfrMain::closeEvent(QCloseEvent* event) {
   bool close = true;
   if (settings_.ConfirmExit &&
       (settings_.ConfirmExitAlways || !ui->mSprava->toPlainText().isEmpty())) {
-    close = platform::dialogs().message(Utf8ToCp1250("Ukončenie programu"),
-                                        Utf8ToCp1250("Určite chcete ukončiť program"),
-                                        platform::MsgKind::Question,
-                                        platform::Buttons::YesNo) == platform::Answer::Yes;
+    close = platform::dialogs().message(
+                Utf8ToCp1250("Ukončenie programu"), Utf8ToCp1250("Určite chcete ukončiť program"),
+                platform::MsgKind::Question, platform::Buttons::YesNo) == platform::Answer::Yes;
   }
   SaveState(true);
   if (close)

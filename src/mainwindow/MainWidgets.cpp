@@ -14,9 +14,7 @@ QColor Mix(const QColor& a, const QColor& b, double weightOfB) {
 
 }  // namespace
 
-TShapePanel::TShapePanel(QWidget* parent) : QFrame(parent) {
-  setFrameShape(QFrame::NoFrame);
-}
+TShapePanel::TShapePanel(QWidget* parent) : QFrame(parent) { setFrameShape(QFrame::NoFrame); }
 
 void TShapePanel::setTag(int tag) {
   tag_ = tag;
@@ -49,8 +47,8 @@ void TClickLabel::mousePressEvent(QMouseEvent* event) {
 }
 
 void TClickLabel::mouseReleaseEvent(QMouseEvent* event) {
-  const bool click = pressed_ && event->button() == Qt::LeftButton &&
-                     rect().contains(event->position().toPoint());
+  const bool click =
+      pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
   pressed_ = false;
   QLabel::mouseReleaseEvent(event);
   if (click) Q_EMIT clicked();
@@ -165,10 +163,17 @@ QPixmap OperatorLogoPixmap(TOperatorLogo logo) {
   };
   Look look;
   switch (logo) {
-    case TOperatorLogo::Telekom: look = {"T", QColor(0xE2, 0x00, 0x74)}; break;
-    case TOperatorLogo::Orange: look = {"orange", QColor(0xFF, 0x79, 0x00)}; break;
-    case TOperatorLogo::O2: look = {"O2", QColor(0x00, 0x32, 0x8C)}; break;
-    default: return QPixmap();
+    case TOperatorLogo::Telekom:
+      look = {"T", QColor(0xE2, 0x00, 0x74)};
+      break;
+    case TOperatorLogo::Orange:
+      look = {"orange", QColor(0xFF, 0x79, 0x00)};
+      break;
+    case TOperatorLogo::O2:
+      look = {"O2", QColor(0x00, 0x32, 0x8C)};
+      break;
+    default:
+      return QPixmap();
   }
   QPixmap pm(60, 28);
   pm.fill(Qt::transparent);

@@ -96,4 +96,3 @@ QIcon AppIcon();
 
 // The logo of an operator beside the composer's counters; a null pixmap for none.
 QPixmap OperatorLogoPixmap(TOperatorLogo logo);
-

@@ -24,8 +24,8 @@ void TRC4::Apply(char* data, size_t size) {
     i = static_cast<uint8_t>(i + 1);
     j = static_cast<uint8_t>(j + s_[i]);
     std::swap(s_[i], s_[j]);
-    data[n] = static_cast<char>(static_cast<uint8_t>(data[n]) ^
-                                s_[static_cast<uint8_t>(s_[i] + s_[j])]);
+    data[n] =
+        static_cast<char>(static_cast<uint8_t>(data[n]) ^ s_[static_cast<uint8_t>(s_[i] + s_[j])]);
   }
   i_ = i;
   j_ = j;
@@ -87,8 +87,7 @@ std::string DecryptPassword(std::string_view stored) {
   // Base64 as written comes in whole groups of four; anything else is not ours.
   if (stored.empty() || stored.size() % 4 != 0) return {};
   const auto result = QByteArray::fromBase64Encoding(
-      QByteArray(stored.data(), qsizetype(stored.size())),
-      QByteArray::AbortOnBase64DecodingErrors);
+      QByteArray(stored.data(), qsizetype(stored.size())), QByteArray::AbortOnBase64DecodingErrors);
   if (result.decodingStatus != QByteArray::Base64DecodingStatus::Ok) return {};
   std::string bytes = result.decoded.toStdString();
   if (!ApplyPasswordCipher(bytes)) return {};

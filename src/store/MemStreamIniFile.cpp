@@ -1,7 +1,6 @@
 #include "store/MemStreamIniFile.h"
 
 #include <algorithm>
-
 #include <array>
 #include <charconv>
 
@@ -13,9 +12,16 @@ constexpr std::array<unsigned char, 256> MakeFoldTable() {
   for (int c = 0; c < 256; ++c) t[size_t(c)] = static_cast<unsigned char>(c);
   for (int c = 'A'; c <= 'Z'; ++c) t[size_t(c)] = static_cast<unsigned char>(c + 32);
   // Š Ś Ť Ž Ź, Ł Ą Ş Ż Ľ, and the block À..Þ except ×.
-  constexpr std::array<std::pair<int, int>, 10> pairs{{{0x8A, 0x9A}, {0x8C, 0x9C}, {0x8D, 0x9D},
-      {0x8E, 0x9E}, {0x8F, 0x9F}, {0xA3, 0xB3}, {0xA5, 0xB9}, {0xAA, 0xBA}, {0xAF, 0xBF},
-      {0xBC, 0xBE}}};
+  constexpr std::array<std::pair<int, int>, 10> pairs{{{0x8A, 0x9A},
+                                                       {0x8C, 0x9C},
+                                                       {0x8D, 0x9D},
+                                                       {0x8E, 0x9E},
+                                                       {0x8F, 0x9F},
+                                                       {0xA3, 0xB3},
+                                                       {0xA5, 0xB9},
+                                                       {0xAA, 0xBA},
+                                                       {0xAF, 0xBF},
+                                                       {0xBC, 0xBE}}};
   for (auto [upper, lower] : pairs) t[size_t(upper)] = static_cast<unsigned char>(lower);
   for (int c = 0xC0; c <= 0xDE; ++c)
     if (c != 0xD7) t[size_t(c)] = static_cast<unsigned char>(c + 32);
@@ -103,8 +109,8 @@ void TMemStreamIniFile::NameIndex::clear() {
 // --- Lookups -----------------------------------------------------------------------------
 
 int64_t TMemStreamIniFile::sectionPos(std::string_view name) const {
-  return sectionIndex_.find(
-      name, [this](uint32_t p) { return std::string_view(sections_[p].name); });
+  return sectionIndex_.find(name,
+                            [this](uint32_t p) { return std::string_view(sections_[p].name); });
 }
 
 const TMemStreamIniFile::Section* TMemStreamIniFile::findSection(std::string_view name) const {
@@ -126,15 +132,13 @@ std::string TMemStreamIniFile::ReadString(std::string_view section, std::string_
   return std::string(e ? std::string_view(e->line).substr(e->eq + 1) : def);
 }
 
-int TMemStreamIniFile::ReadInteger(std::string_view section, std::string_view key,
-                                   int def) const {
+int TMemStreamIniFile::ReadInteger(std::string_view section, std::string_view key, int def) const {
   const Entry* e = findEntry(section, key);
   int value = 0;
   return e && ParseInt(std::string_view(e->line).substr(e->eq + 1), value) ? value : def;
 }
 
-bool TMemStreamIniFile::ReadBool(std::string_view section, std::string_view key,
-                                 bool def) const {
+bool TMemStreamIniFile::ReadBool(std::string_view section, std::string_view key, bool def) const {
   return ReadInteger(section, key, def ? 1 : 0) != 0;
 }
 
@@ -188,8 +192,7 @@ void TMemStreamIniFile::WriteString(std::string_view section, std::string_view k
     appendEntry(s, Entry{std::move(line), static_cast<uint32_t>(key.size())});
 }
 
-void TMemStreamIniFile::WriteInteger(std::string_view section, std::string_view key,
-                                     int value) {
+void TMemStreamIniFile::WriteInteger(std::string_view section, std::string_view key, int value) {
   WriteString(section, key, std::to_string(value));
 }
 

@@ -75,7 +75,8 @@ bool ReadWholeFile(QFile& file, std::string& data) {
   return true;
 }
 
-// count characters from the 1-based index (positions as the layout describes them), fewer at the end.
+// count characters from the 1-based index (positions as the layout describes them), fewer at the
+// end.
 std::string Copy(std::string_view s, size_t index, size_t count) {
   if (index == 0 || index > s.size()) return {};
   return std::string(s.substr(index - 1, count));

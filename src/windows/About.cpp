@@ -1,4 +1,3 @@
-#include "windows/WinColors.h"
 #include "windows/About.h"
 
 #include <QApplication>
@@ -11,6 +10,7 @@
 #include "core/Platform.h"
 #include "ui_About.h"
 #include "windows/HandCursor.h"
+#include "windows/WinColors.h"
 #include "windows/uVistaFuncs.h"
 
 namespace {

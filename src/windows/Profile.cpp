@@ -104,8 +104,8 @@ void TfrProfile::ReloadProfiles(const std::string& name) {
     ui->cbActions->setCurrentIndex(acOpen);
     ActionChanged();
     const auto it = std::find(profiles_.begin(), profiles_.end(), name);
-    ui->cbProfiles->setCurrentIndex(it == profiles_.end() ? 0
-                                                          : static_cast<int>(it - profiles_.begin()));
+    ui->cbProfiles->setCurrentIndex(
+        it == profiles_.end() ? 0 : static_cast<int>(it - profiles_.begin()));
     ActiveProfileChange();
   } else {
     StoredPass_.clear();

@@ -24,11 +24,16 @@ QString DisplayText(const std::string& text) {
 
 QMessageBox::Icon IconFor(MsgKind kind) {
   switch (kind) {
-    case MsgKind::Plain: return QMessageBox::NoIcon;
-    case MsgKind::Information: return QMessageBox::Information;
-    case MsgKind::Warning: return QMessageBox::Warning;
-    case MsgKind::Error: return QMessageBox::Critical;
-    case MsgKind::Question: return QMessageBox::Question;
+    case MsgKind::Plain:
+      return QMessageBox::NoIcon;
+    case MsgKind::Information:
+      return QMessageBox::Information;
+    case MsgKind::Warning:
+      return QMessageBox::Warning;
+    case MsgKind::Error:
+      return QMessageBox::Critical;
+    case MsgKind::Question:
+      return QMessageBox::Question;
   }
   return QMessageBox::NoIcon;
 }
@@ -67,17 +72,25 @@ std::unique_ptr<QMessageBox> BuildMessageBox(const std::string& heading, const s
 
 Answer AnswerFor(QMessageBox::StandardButton pressed, Buttons buttons) {
   switch (pressed) {
-    case QMessageBox::Ok: return Answer::Ok;
-    case QMessageBox::Yes: return Answer::Yes;
-    case QMessageBox::No: return Answer::No;
-    case QMessageBox::Cancel: return Answer::Cancel;
-    default: break;
+    case QMessageBox::Ok:
+      return Answer::Ok;
+    case QMessageBox::Yes:
+      return Answer::Yes;
+    case QMessageBox::No:
+      return Answer::No;
+    case QMessageBox::Cancel:
+      return Answer::Cancel;
+    default:
+      break;
   }
   // Closed by Escape or the title bar: the answer that changes nothing.
   switch (buttons) {
-    case Buttons::Ok: return Answer::Ok;
-    case Buttons::YesNo: return Answer::No;
-    default: return Answer::Cancel;
+    case Buttons::Ok:
+      return Answer::Ok;
+    case Buttons::YesNo:
+      return Answer::No;
+    default:
+      return Answer::Cancel;
   }
 }
 
@@ -91,24 +104,24 @@ Answer QtDialogs::message(const std::string& heading, const std::string& text, M
 bool QtDialogs::inputBox(const std::string& caption, const std::string& prompt,
                          std::string& value) {
   bool ok = false;
-  const QString typed = QInputDialog::getText(DialogParent(), FromCp1250(caption),
-                                              DisplayText(prompt), QLineEdit::Normal,
-                                              FromCp1250(value), &ok);
+  const QString typed =
+      QInputDialog::getText(DialogParent(), FromCp1250(caption), DisplayText(prompt),
+                            QLineEdit::Normal, FromCp1250(value), &ok);
   if (ok) value = ToCp1250(typed);
   return ok;
 }
 
 bool QtDialogs::openFileName(const std::string& caption, const QString& filter, QString& path) {
-  const QString chosen = QFileDialog::getOpenFileName(DialogParent(), FromCp1250(caption), path,
-                                                      filter);
+  const QString chosen =
+      QFileDialog::getOpenFileName(DialogParent(), FromCp1250(caption), path, filter);
   if (chosen.isEmpty()) return false;
   path = chosen;
   return true;
 }
 
 bool QtDialogs::saveFileName(const std::string& caption, const QString& filter, QString& path) {
-  const QString chosen = QFileDialog::getSaveFileName(DialogParent(), FromCp1250(caption), path,
-                                                      filter);
+  const QString chosen =
+      QFileDialog::getSaveFileName(DialogParent(), FromCp1250(caption), path, filter);
   if (chosen.isEmpty()) return false;
   path = chosen;
   return true;

@@ -12,7 +12,6 @@ namespace Ui {
 class TfSMSAccountDetail;
 }
 
-
 class TfSMSAccountDetail : public QFrame {
   Q_OBJECT
  public:

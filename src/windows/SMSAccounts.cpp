@@ -1,5 +1,4 @@
 #include "windows/SMSAccounts.h"
-#include "windows/WinColors.h"
 
 #include <QComboBox>
 #include <QDropEvent>
@@ -18,6 +17,7 @@
 #include "windows/MainHost.h"
 #include "windows/SMSAccountDetail.h"
 #include "windows/SortArrow.h"
+#include "windows/WinColors.h"
 
 namespace {
 
@@ -218,10 +218,17 @@ bool TfrKonta::Accepted(const TPKonto& account, QTreeWidgetItem* row) {
   ShowMessage(refusal.Message);
   using F = TAccountRefusal::Field;
   switch (refusal.Focus) {
-    case F::Name: ui->leVMeno->setFocus(); break;
-    case F::Login: ui->lePMeno->setFocus(); break;
-    case F::Password: ui->lePHeslo->setFocus(); break;
-    case F::None: break;
+    case F::Name:
+      ui->leVMeno->setFocus();
+      break;
+    case F::Login:
+      ui->lePMeno->setFocus();
+      break;
+    case F::Password:
+      ui->lePHeslo->setFocus();
+      break;
+    case F::None:
+      break;
   }
   return false;
 }

@@ -76,10 +76,14 @@ Reply FakeGoSMS::Answer(const RecordedRequest& request) {
   std::lock_guard lock(mutex_);
   if (auto failure = failures_.find(call); failure != failures_.end()) return failure->second;
   switch (call) {
-    case Call::Token: return Plain(token_);
-    case Call::Credit: return Plain(Authorised(request) ? creditReply_ : "ERR_AUTH");
-    case Call::Send: return Plain(Authorised(request) ? sendReply_ : "ERR_AUTH");
-    case Call::Unknown: break;
+    case Call::Token:
+      return Plain(token_);
+    case Call::Credit:
+      return Plain(Authorised(request) ? creditReply_ : "ERR_AUTH");
+    case Call::Send:
+      return Plain(Authorised(request) ? sendReply_ : "ERR_AUTH");
+    case Call::Unknown:
+      break;
   }
   return Plain("ERR_COMMAND");
 }

@@ -72,7 +72,7 @@ class FakeGoSMS {
 
   FakeHttpServer server_;
   RawSocketServer hangUp_{RawSocketServer::Mode::ReplyThenClose,
-                         "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nCREDIT="};
+                          "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nCREDIT="};
   ScopedConfig config_;
 
   mutable std::mutex mutex_;

@@ -1,12 +1,12 @@
 #include "fakes/FakeHttpServer.h"
 
 #include <httplib.h>
+#include <strings.h>
 
 #include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <strings.h>
 
 #include "fakes/TestPki.h"
 
@@ -107,7 +107,8 @@ std::string PercentDecode(const std::string& text) {
     const char c = text[i];
     if (c == '+') {
       out += ' ';
-    } else if (c == '%' && i + 2 < text.size() && std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
+    } else if (c == '%' && i + 2 < text.size() &&
+               std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
                std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
       out += char(std::strtol(text.substr(i + 1, 2).c_str(), nullptr, 16));
       i += 2;
@@ -158,8 +159,8 @@ Reply& Reply::withCookie(std::string setCookie) {
 FakeHttpServer::FakeHttpServer(Scheme scheme) : scheme_(scheme) {
   if (scheme == Scheme::Https) {
     const TestPki& pki = TestPki::instance();
-    server_ = std::make_unique<httplib::SSLServer>(pki.serverCertFile.c_str(),
-                                                   pki.serverKeyFile.c_str());
+    server_ =
+        std::make_unique<httplib::SSLServer>(pki.serverCertFile.c_str(), pki.serverKeyFile.c_str());
   } else {
     server_ = std::make_unique<httplib::Server>();
   }
@@ -190,13 +191,13 @@ FakeHttpServer::~FakeHttpServer() {
 }
 
 std::string FakeHttpServer::baseUrl() const {
-  return std::string(scheme_ == Scheme::Https ? "https" : "http") + "://127.0.0.1:" +
-         std::to_string(port_);
+  return std::string(scheme_ == Scheme::Https ? "https" : "http") +
+         "://127.0.0.1:" + std::to_string(port_);
 }
 
 std::string FakeHttpServer::localhostUrl() const {
-  return std::string(scheme_ == Scheme::Https ? "https" : "http") + "://localhost:" +
-         std::to_string(port_);
+  return std::string(scheme_ == Scheme::Https ? "https" : "http") +
+         "://localhost:" + std::to_string(port_);
 }
 
 void FakeHttpServer::on(const std::string& method, const std::string& path, Handler handler) {

@@ -6,7 +6,8 @@
 //
 //   fakes::FakeHttpServer api;
 //   api.on("POST", "/login", [](const fakes::RecordedRequest& r) {
-//     return r.formField("pass") == "secret" ? fakes::Reply::Html("OK") : fakes::Reply::Status(403);
+//     return r.formField("pass") == "secret" ? fakes::Reply::Html("OK") :
+//     fakes::Reply::Status(403);
 //   });
 //   ... request api.baseUrl() + "/login" through the engine ...
 //   EXPECT_EQ(api.lastRequest().header("Content-Type"), "application/x-www-form-urlencoded");
@@ -46,7 +47,7 @@ struct RecordedRequest {
   std::string query;    // the target's query after "?", still encoded ("" when none)
   std::string version;  // "HTTP/1.1"
   HeaderMap headers;
-  std::string body;     // as sent, byte for byte
+  std::string body;                            // as sent, byte for byte
   std::map<std::string, std::string> cookies;  // from the Cookie header
 
   bool hasHeader(const std::string& name) const;

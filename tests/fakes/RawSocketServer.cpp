@@ -65,9 +65,7 @@ RawSocketServer::~RawSocketServer() {
   close(wake_[1]);
 }
 
-std::string RawSocketServer::baseUrl() const {
-  return "http://127.0.0.1:" + std::to_string(port_);
-}
+std::string RawSocketServer::baseUrl() const { return "http://127.0.0.1:" + std::to_string(port_); }
 
 void RawSocketServer::Serve() {
   while (true) {

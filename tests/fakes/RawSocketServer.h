@@ -14,10 +14,10 @@ namespace fakes {
 class RawSocketServer {
  public:
   enum class Mode {
-    Silent,              // accepts, reads, never writes; holds the connection open
-    CloseAtOnce,         // ends each connection as soon as it is accepted (no reply, no reset)
-    ResetAfterRequest,   // reads the request head, then resets the connection (RST)
-    ReplyThenClose,      // reads the request head, writes the given bytes, closes
+    Silent,             // accepts, reads, never writes; holds the connection open
+    CloseAtOnce,        // ends each connection as soon as it is accepted (no reply, no reset)
+    ResetAfterRequest,  // reads the request head, then resets the connection (RST)
+    ReplyThenClose,     // reads the request head, writes the given bytes, closes
   };
 
   explicit RawSocketServer(Mode mode, std::string reply = {});

@@ -7,9 +7,10 @@
 //   if (!fakes::TinyProxy::Available()) GTEST_SKIP() << "tinyproxy is not installed";
 //   ASSERT_TRUE(proxy.Started()) << proxy.Problem();
 
+#include <sys/types.h>
+
 #include <QTemporaryDir>
 #include <string>
-#include <sys/types.h>
 
 namespace fakes {
 

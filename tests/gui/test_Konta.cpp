@@ -22,8 +22,8 @@
 #include "windows/MainHost.h"
 #include "windows/SMSAccountDetail.h"
 #include "windows/SMSAccounts.h"
-#include "windows/WinColors.h"
 #include "windows/SortArrow.h"
+#include "windows/WinColors.h"
 
 namespace {
 

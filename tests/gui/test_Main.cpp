@@ -1,5 +1,10 @@
 // The program's start and the main window's life cycle, offscreen, driven by control name;
 // message boxes are answered by the scripted dialogs and the profile dialog by the test.
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -18,11 +23,6 @@
 #include <QTextEdit>
 #include <QToolButton>
 #include <QTreeWidget>
-#include <gtest/gtest.h>
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
-
 #include <cstring>
 #include <map>
 
@@ -160,7 +160,12 @@ TEST_F(MainWindow, AProtectedProfileOrTwoProfilesAskTheDialog) {
   };
   const Case cases[] = {
       {"one protected", [this] { MakeProfile("Tajny", {}, "heslo"); }, "heslo", "Tajny"},
-      {"two", [this] { MakeProfile("A"); MakeProfile("B"); }, "", "A"},
+      {"two",
+       [this] {
+         MakeProfile("A");
+         MakeProfile("B");
+       },
+       "", "A"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -222,29 +227,39 @@ TEST_F(MainWindow, EveryControlIsThereWithItsTextsAndHints) {
   auto frMain = Open("Domov");
   ASSERT_NE(frMain, nullptr);
   const char* controls[] = {
-      "Notebook", "Notebook2", "pExt", "lvAdresar", "lvHistory", "mHistory", "lvSablony",
-      "mSablony", "lCount", "cbList", "lTypKonta", "bStav", "bUpravit", "nCislo",
-      "cbPredvolba", "eCislo", "eMCislo", "sbVymazatc", "tbEx", "lAdresat", "mSprava",
-      "sbVymazat", "lSMS", "lZnaky", "lEZK", "iOperator", "cbDlha", "cbFlash", "cbDorucenka",
-      "cbArchived", "bOdoslat", "bHust", "bSablona", "reLog", "pbStav", "bOK", "bZrusit",
-      "tbSwitch", "tbExport", "tbSetup", "tbAbout", "tbExtra", "lAdresar", "lHistoria",
-      "lSablony"};
+      "Notebook",    "Notebook2",  "pExt",     "lvAdresar",  "lvHistory", "mHistory", "lvSablony",
+      "mSablony",    "lCount",     "cbList",   "lTypKonta",  "bStav",     "bUpravit", "nCislo",
+      "cbPredvolba", "eCislo",     "eMCislo",  "sbVymazatc", "tbEx",      "lAdresat", "mSprava",
+      "sbVymazat",   "lSMS",       "lZnaky",   "lEZK",       "iOperator", "cbDlha",   "cbFlash",
+      "cbDorucenka", "cbArchived", "bOdoslat", "bHust",      "bSablona",  "reLog",    "pbStav",
+      "bOK",         "bZrusit",    "tbSwitch", "tbExport",   "tbSetup",   "tbAbout",  "tbExtra",
+      "lAdresar",    "lHistoria",  "lSablony"};
   for (const char* name : controls) Get<QWidget>(*frMain, name);
 
   const std::pair<const char*, const char*> hints[] = {
-      {"tbSwitch", "Prepnúť profil (Ctrl+Tab)"}, {"tbExport", "Export a Import (Ctrl+E)"},
-      {"tbSetup", "Nastavenia programu (Ctrl+N)"}, {"tbAbout", "O programe (F1)"},
-      {"sbVymazatc", "Vymazať číslo"}, {"sbVymazat", "Vymazať text správy"},
+      {"tbSwitch", "Prepnúť profil (Ctrl+Tab)"},
+      {"tbExport", "Export a Import (Ctrl+E)"},
+      {"tbSetup", "Nastavenia programu (Ctrl+N)"},
+      {"tbAbout", "O programe (F1)"},
+      {"sbVymazatc", "Vymazať číslo"},
+      {"sbVymazat", "Vymazať text správy"},
       {"cbDorucenka", "Potvrdenie o doručení v archíve správ na serveri "},
       {"cbArchived",
        "Správa bude uložená v archíve odoslaných správ na t-mobile serveri vo vašom konte"}};
   for (const auto& [name, hint] : hints) EXPECT_EQ(Get<QWidget>(*frMain, name)->toolTip(), U(hint));
 
   const std::pair<const char*, const char*> texts[] = {
-      {"bStav", "Zistiť stav"}, {"bUpravit", "Upraviť"}, {"bOdoslat", "Odoslať"},
-      {"bHust", "Zhustiť text"}, {"bSablona", "Uložiť šablonu"}, {"bOK", "OK"},
-      {"bZrusit", "Zrušiť"}, {"cbDlha", "Dlhá správa"}, {"cbFlash", "Flash SMS"},
-      {"cbDorucenka", "Potvrdenie o doručení"}, {"cbArchived", "Archivovať správu na serveri"}};
+      {"bStav", "Zistiť stav"},
+      {"bUpravit", "Upraviť"},
+      {"bOdoslat", "Odoslať"},
+      {"bHust", "Zhustiť text"},
+      {"bSablona", "Uložiť šablonu"},
+      {"bOK", "OK"},
+      {"bZrusit", "Zrušiť"},
+      {"cbDlha", "Dlhá správa"},
+      {"cbFlash", "Flash SMS"},
+      {"cbDorucenka", "Potvrdenie o doručení"},
+      {"cbArchived", "Archivovať správu na serveri"}};
   for (const auto& [name, text] : texts)
     EXPECT_EQ(Get<QAbstractButton>(*frMain, name)->text(), U(text)) << name;
   EXPECT_EQ(Get<QLabel>(*frMain, "lCount")->text(), U("[0]"));
@@ -368,10 +383,10 @@ TEST_F(MainWindow, StartRestoresTheRememberedNumberMessagePrefixAndLongBox) {
       "[Kontakty]\r\nCount=2\r\nItems0_Text=Bez cisla\r\nItems0_Count=0\r\nItems0_Dlha=0\r\n"
       "Items1_Text=Jano\r\nItems1_Count=2\r\nItems1_Dlha=0\r\nItems1_Sub0_Text=0903 234 567\r\n"
       "Items1_Sub1_Text=\r\n";
-  auto frMain = Open("Domov",
-                     {{"SMSNum", "234567"}, {"SMSText", "Ahoj|||Jano"}, {"Operator", "2"},
-                      {"LongSMS", "1"}},
-                     contacts);
+  auto frMain =
+      Open("Domov",
+           {{"SMSNum", "234567"}, {"SMSText", "Ahoj|||Jano"}, {"Operator", "2"}, {"LongSMS", "1"}},
+           contacts);
   ASSERT_NE(frMain, nullptr);
   EXPECT_EQ(Get<QLineEdit>(*frMain, "eCislo")->text(), U("234567"));
   EXPECT_EQ(Get<QPlainTextEdit>(*frMain, "mSprava")->toPlainText(), U("Ahoj\nJano"));
@@ -384,8 +399,12 @@ TEST_F(MainWindow, StartRestoresTheRememberedNumberMessagePrefixAndLongBox) {
 }
 
 TEST_F(MainWindow, StartLeavesForgottenNumberAndMessageEmpty) {
-  auto frMain = Open("Domov", {{"SMSNum", "234567"}, {"SMSText", "Ahoj"}, {"SMSNumMemory", "0"},
-                               {"SMSTextMemory", "0"}, {"LongSMS", "0"}, {"Operator", "99"}});
+  auto frMain = Open("Domov", {{"SMSNum", "234567"},
+                               {"SMSText", "Ahoj"},
+                               {"SMSNumMemory", "0"},
+                               {"SMSTextMemory", "0"},
+                               {"LongSMS", "0"},
+                               {"Operator", "99"}});
   ASSERT_NE(frMain, nullptr);
   EXPECT_TRUE(Get<QLineEdit>(*frMain, "eCislo")->text().isEmpty());
   EXPECT_TRUE(Get<QPlainTextEdit>(*frMain, "mSprava")->toPlainText().isEmpty());
@@ -432,8 +451,7 @@ TEST_F(MainWindow, TheListsSurviveAStartAndACloseUnchanged) {
 }
 
 TEST_F(MainWindow, StartConvertsAnOlderProfile) {
-  auto frMain = Open("Stary", {},
-                     "[Adresar]\r\nPocet=1\r\nItem0=Jano\r\nItemC0=0905123456\r\n");
+  auto frMain = Open("Stary", {}, "[Adresar]\r\nPocet=1\r\nItem0=Jano\r\nItemC0=0905123456\r\n");
   ASSERT_NE(frMain, nullptr);
   auto* lvAdresar = Get<QTreeWidget>(*frMain, "lvAdresar");
   ASSERT_EQ(lvAdresar->topLevelItemCount(), 1);
@@ -520,7 +538,7 @@ TEST_F(Closing, WithoutConfirmationClosesAtOnceAndForgetsWhatIsNotToBeRemembered
 }
 
 TEST_F(MainWindow, SwitchingAndCancellingKeepsTheProfileWithItsStateSaved) {
-  MakeProfile("Druhy", {{"SMSText", "z druheho"}},  nullptr,
+  MakeProfile("Druhy", {{"SMSText", "z druheho"}}, nullptr,
               "[Sablony]\r\nCount=1\r\nItems0_Text=\r\nItems0_Count=1\r\nItems0_Dlha=0\r\n"
               "Items0_Sub0_Text=sablona\r\n");
   MakeProfile("Prvy", {{"LongSMS", "1"}});
@@ -749,21 +767,22 @@ TEST_F(Screenshots, MainWindowInBothFormsAndTheProfileDialog) {
     EXPECT_TRUE(w.grab().save(path)) << path.toStdString();
   };
 
-  const std::string sections = W(
-      "[Kontakty]\r\nCount=3\r\n"
-      "Items0_Text=Ján Novák\r\nItems0_Count=2\r\nItems0_Dlha=0\r\n"
-      "Items0_Sub0_Text=0905 123 456\r\nItems0_Sub1_Text=Rodina\r\n"
-      "Items1_Text=Mária Kováčová\r\nItems1_Count=2\r\nItems1_Dlha=0\r\n"
-      "Items1_Sub0_Text=0911 222 333\r\nItems1_Sub1_Text=Práca\r\n"
-      "Items2_Text=Peter\r\nItems2_Count=2\r\nItems2_Dlha=0\r\n"
-      "Items2_Sub0_Text=0949 876 543\r\nItems2_Sub1_Text=\r\n"
-      "[History]\r\nCount=1\r\nItems0_Text=24.12.2010 18:30:00\r\nItems0_Count=3\r\n"
-      "Items0_Dlha=0\r\nItems0_Sub0_Text=0905 123 456\r\nItems0_Sub1_Text=Môj Telekom\r\n"
-      "Items0_Sub2_Text=Vesele Vianoce!\r\n");
+  const std::string sections =
+      W("[Kontakty]\r\nCount=3\r\n"
+        "Items0_Text=Ján Novák\r\nItems0_Count=2\r\nItems0_Dlha=0\r\n"
+        "Items0_Sub0_Text=0905 123 456\r\nItems0_Sub1_Text=Rodina\r\n"
+        "Items1_Text=Mária Kováčová\r\nItems1_Count=2\r\nItems1_Dlha=0\r\n"
+        "Items1_Sub0_Text=0911 222 333\r\nItems1_Sub1_Text=Práca\r\n"
+        "Items2_Text=Peter\r\nItems2_Count=2\r\nItems2_Dlha=0\r\n"
+        "Items2_Sub0_Text=0949 876 543\r\nItems2_Sub1_Text=\r\n"
+        "[History]\r\nCount=1\r\nItems0_Text=24.12.2010 18:30:00\r\nItems0_Count=3\r\n"
+        "Items0_Dlha=0\r\nItems0_Sub0_Text=0905 123 456\r\nItems0_Sub1_Text=Môj Telekom\r\n"
+        "Items0_Sub2_Text=Vesele Vianoce!\r\n");
   MakeProfile("Práca");
-  MakeProfile("Domov", {{"SMSNum", "123456"}, {"Operator", "4"},
-                        {"SMSText", "Ahoj, prides dnes vecer na veceru?"}},
-              nullptr, sections);
+  MakeProfile(
+      "Domov",
+      {{"SMSNum", "123456"}, {"Operator", "4"}, {"SMSText", "Ahoj, prides dnes vecer na veceru?"}},
+      nullptr, sections);
 
   auto pick = std::make_shared<DialogScript>();
   pick->act = [&](TfrProfile& d) {

@@ -1,12 +1,13 @@
 // The profile dialog, shown offscreen and driven by control name; its messages are answered
 // by the scripted dialogs.
+#include <gtest/gtest.h>
+
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
-#include <gtest/gtest.h>
 
 #include "core/CodePage.h"
 #include "store/Profile.h"

@@ -1,12 +1,13 @@
 // The desktop side of the dialog layer: how a message box is built and answered, and which
 // addresses reach the browser. No dialog is run.
+#include <gtest/gtest.h>
+
 #include <QAbstractButton>
-#include <QPushButton>
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFontDatabase>
+#include <QPushButton>
 #include <QUrl>
-#include <gtest/gtest.h>
 
 #include "core/CodePage.h"
 #include "windows/QtDialogs.h"
@@ -30,8 +31,8 @@ TEST(QtDialogs, MessageBoxCarriesHeadingKindButtonsAndSafeDefault) {
       {MsgKind::Warning, Buttons::Ok, QMessageBox::Warning, QMessageBox::Ok, QMessageBox::Ok},
       {MsgKind::Error, Buttons::OkCancel, QMessageBox::Critical,
        QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok},
-      {MsgKind::Question, Buttons::YesNo, QMessageBox::Question,
-       QMessageBox::Yes | QMessageBox::No, QMessageBox::No},
+      {MsgKind::Question, Buttons::YesNo, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No,
+       QMessageBox::No},
       {MsgKind::Information, Buttons::YesNoCancel, QMessageBox::Information,
        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Cancel},
   };

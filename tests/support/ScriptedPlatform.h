@@ -21,7 +21,10 @@ class ScriptedDialogs : public platform::Dialogs {
   // Answers for the next message boxes, in order; without one, Ok / No / Cancel.
   std::deque<platform::Answer> answers;
   // Answers for the next input boxes: a value, or nullopt-like cancel via inputCancel.
-  struct Input { bool accept; std::string value; };
+  struct Input {
+    bool accept;
+    std::string value;
+  };
   std::deque<Input> inputs;
   std::deque<QString> fileNames;  // next file-dialog answers; empty = cancelled
   std::vector<DialogCall> calls;

@@ -7,7 +7,8 @@
 #include "core/CodePage.h"
 
 ScopedDataDir::ScopedDataDir()
-    : previous_(qgetenv("POSLIK_DATA_DIR")), hadPrevious_(qEnvironmentVariableIsSet("POSLIK_DATA_DIR")) {
+    : previous_(qgetenv("POSLIK_DATA_DIR")),
+      hadPrevious_(qEnvironmentVariableIsSet("POSLIK_DATA_DIR")) {
   qputenv("POSLIK_DATA_DIR", dir_.path().toLocal8Bit());
 }
 

@@ -1,7 +1,8 @@
 // Test runner of the headless units: an application object for timers, threads and the
 // event loop, then every test.
-#include <QCoreApplication>
 #include <gtest/gtest.h>
+
+#include <QCoreApplication>
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);

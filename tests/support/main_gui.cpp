@@ -1,6 +1,7 @@
 // Test runner of the windows: they run offscreen (QT_QPA_PLATFORM=offscreen is set by CTest).
-#include <QApplication>
 #include <gtest/gtest.h>
+
+#include <QApplication>
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
