@@ -14,6 +14,7 @@
 #include "core/Funkcie.h"
 #include "core/NetEngine.h"
 #include "core/Platform.h"
+#include "core/Version.h"
 #include "flow/Connection.h"
 #include "gateways/Registry.h"
 #include "mainwindow/ListEntries.h"
@@ -25,7 +26,7 @@
 #include "windows/SMSAccounts.h"
 #include "windows/Setup.h"
 
-const char* const kMainCaption = "Poslik 1.6.14 (Portable)";
+const char* const kMainCaption = kVersionText;
 
 namespace {
 
