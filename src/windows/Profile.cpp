@@ -149,7 +149,7 @@ bool TfrProfile::IsListed(const std::string& name) const {
 }
 
 bool TfrProfile::PasswordMatches(const QString& typed) const {
-  return EncryptPassword(ToCp1250(typed)) == StoredPass_;
+  return ProfilePasswordMatches(StoredPass_, ToCp1250(typed));
 }
 
 void TfrProfile::bOKClick() {
