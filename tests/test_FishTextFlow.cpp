@@ -82,43 +82,51 @@ TEST_F(FishTextFlowTest, StatusCheckShowsTheBalanceWithTheLocalesSeparator) {
   EXPECT_EQ(site.pages(), std::vector<Page>{Page::Login});
 }
 
-TEST_F(FishTextFlowTest, StatusCheckFailures) {
+// A failed login ends both operations; a send then neither goes on nor logs out.
+TEST_F(FishTextFlowTest, LoginFailuresEndTheStatusCheckAndTheSend) {
   const struct Case {
     const char* what;
     std::function<void(FakeFishText&)> script;
-    std::vector<LogPiece> log;
+    const char* reason;  // after the operation's headline; none: a failed request
     TOutcome outcome;
   } cases[] = {
       {"wrong password", [](FakeFishText& s) { s.setAccount("447700900000", "other"); },
-       AfterHeader({{"Nepodarilo sa zistiť stav!\r\n\r\n", S::BoldMaroon},
-                    {"Nesprávne meno alebo heslo.", S::Plain}}),
-       TOutcome::Refused},
+       "Nesprávne meno alebo heslo.", TOutcome::Refused},
       {"neither marker", [](FakeFishText& s) { s.replace(Page::Login, Reply::Html("<p>Hi</p>")); },
-       AfterHeader(
-           {{"Nepodarilo sa zistiť stav!\r\n\r\n", S::BoldMaroon}, {"Neznáma chyba.", S::Plain}}),
-       TOutcome::Refused},
-      // Logged in, but the balance is no number: no figure is shown for it.
-      {"unreadable balance",
-       [](FakeFishText& s) {
-         s.replace(Page::Login, Reply::Html(FakeFishText::AccountPage("447700900000", "12,34")));
-       },
-       AfterHeader(
-           {{"Nepodarilo sa zistiť stav!\r\n\r\n", S::BoldMaroon}, {"Neznáma chyba.", S::Plain}}),
-       TOutcome::Refused},
-      {"login reply cut off",
-       [](FakeFishText& s) { s.hangUpOn(Page::Login); },
-       {kCutOff},
+       "Neznáma chyba.", TOutcome::Refused},
+      {"login reply cut off", [](FakeFishText& s) { s.hangUpOn(Page::Login); }, nullptr,
        TOutcome::RequestFailed},
   };
-  for (const Case& c : cases) {
-    FakeFishText broken;
-    c.script(broken);
-    Run(&TSendFlow::StatusCheck);
-    EXPECT_EQ(front.log, c.log) << c.what;
-    EXPECT_EQ(front.outcomes.back(), c.outcome) << c.what;
-    EXPECT_FALSE(front.barShown) << c.what;
+  const std::pair<bool (TSendFlow::*)(), const char*> operations[] = {
+      {&TSendFlow::StatusCheck, "Nepodarilo sa zistiť stav!\r\n\r\n"},
+      {&TSendFlow::Send, "Správa nebola odoslaná!\r\n\r\n"}};
+  for (const auto& [operation, headline] : operations) {
+    for (const Case& c : cases) {
+      FakeFishText broken;
+      c.script(broken);
+      Run(operation);
+      const std::vector<LogPiece> log =
+          c.reason ? AfterHeader({{headline, S::BoldMaroon}, {c.reason, S::Plain}})
+                   : std::vector<LogPiece>{kCutOff};
+      EXPECT_EQ(front.log, log) << c.what << " / " << headline;
+      EXPECT_EQ(front.outcomes.back(), c.outcome) << c.what;
+      EXPECT_FALSE(front.barShown) << c.what;
+      EXPECT_FALSE(front.cancelEnabled) << c.what;
+      EXPECT_EQ(Engine()->State, esLogin) << c.what << ": no logout";
+      EXPECT_EQ(broken.pages(), std::vector<Page>{Page::Login}) << c.what;
+    }
   }
-  EXPECT_EQ(front.outcomes.size(), std::size(cases)) << "one outcome per operation";
+  EXPECT_TRUE(front.history.empty());
+  EXPECT_EQ(front.outcomes.size(), 2 * std::size(cases)) << "one outcome per operation";
+}
+
+// Logged in, but the balance is no number: no figure is shown for it.
+TEST_F(FishTextFlowTest, AnUnreadableBalanceIsNoFigure) {
+  site.replace(Page::Login, Reply::Html(FakeFishText::AccountPage("447700900000", "12,34")));
+  Run(&TSendFlow::StatusCheck);
+  EXPECT_EQ(front.log, AfterHeader({{"Nepodarilo sa zistiť stav!\r\n\r\n", S::BoldMaroon},
+                                    {"Neznáma chyba.", S::Plain}}));
+  EXPECT_EQ(front.outcomes, std::vector<TOutcome>{TOutcome::Refused});
 }
 
 TEST_F(FishTextFlowTest, ASendIsReportedRecordedAndLoggedOut) {
@@ -212,40 +220,6 @@ TEST_F(FishTextFlowTest, SendOutcomesAfterTheLogin) {
     EXPECT_EQ(Engine()->State, esLogout) << c.what << ": a logout whatever the outcome";
     EXPECT_TRUE(broken.sent().empty()) << c.what;
   }
-}
-
-TEST_F(FishTextFlowTest, ALoginThatFailsEndsTheSendWithoutALogout) {
-  const struct Case {
-    const char* what;
-    std::function<void(FakeFishText&)> script;
-    std::vector<LogPiece> log;
-    TOutcome outcome;
-  } cases[] = {
-      {"wrong password", [](FakeFishText& s) { s.setAccount("447700900000", "other"); },
-       AfterHeader({{"Správa nebola odoslaná!\r\n\r\n", S::BoldMaroon},
-                    {"Nesprávne meno alebo heslo.", S::Plain}}),
-       TOutcome::Refused},
-      {"neither marker", [](FakeFishText& s) { s.replace(Page::Login, Reply::Html("")); },
-       AfterHeader(
-           {{"Správa nebola odoslaná!\r\n\r\n", S::BoldMaroon}, {"Neznáma chyba.", S::Plain}}),
-       TOutcome::Refused},
-      {"login reply cut off",
-       [](FakeFishText& s) { s.hangUpOn(Page::Login); },
-       {kCutOff},
-       TOutcome::RequestFailed},
-  };
-  for (const Case& c : cases) {
-    FakeFishText broken;
-    c.script(broken);
-    Run(&TSendFlow::Send);
-    EXPECT_EQ(front.log, c.log) << c.what;
-    EXPECT_EQ(front.outcomes.back(), c.outcome) << c.what;
-    EXPECT_FALSE(front.barShown) << c.what;
-    EXPECT_FALSE(front.cancelEnabled) << c.what;
-    EXPECT_EQ(Engine()->State, esLogin) << c.what;
-    EXPECT_EQ(broken.pages(), std::vector<Page>{Page::Login}) << c.what;
-  }
-  EXPECT_TRUE(front.history.empty());
 }
 
 }  // namespace
