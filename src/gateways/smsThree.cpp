@@ -287,6 +287,7 @@ void TThreeEngine::SendDone(const TBaseEngineThread& base) {
 
 void TThreeEngine::AskSecurityCode(const smsThree::TEngineThread& worker) {
   TakeSID(worker);
+  if (!OnLoginResult) return;  // cancelled: nobody waits for this login any more
   const QPointer<TThreeEngine> alive(this);
   std::string code;
   if (!platform::dialogs().inputBox(Utf8ToCp1250("Zadajte overovací SMS kód (Security code)"),

@@ -109,7 +109,8 @@ class TThreeEngine final : public TGatewayEngine<TThreeEngine, smsThree::TEngine
   void LoginDone(const TBaseEngineThread& worker) override;
   void SendDone(const TBaseEngineThread& worker) override;
   // Instead of LoginDone when the operator sent a security code: asks the user for it and
-  // starts the security-code step; its worker delivers the login result.
+  // starts the security-code step; its worker delivers the login result. After Cancel it
+  // asks nothing.
   void AskSecurityCode(const smsThree::TEngineThread& worker);
 
  private:

@@ -206,6 +206,14 @@ std::vector<FakeThree::Call> FakeThree::callsOf(Host host) const {
   return some;
 }
 
+bool FakeThree::waitForCall(Call call, int timeoutMs) const {
+  std::unique_lock lock(mutex_);
+  return arrived_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] {
+    return std::any_of(recorded_.begin(), recorded_.end(),
+                       [&](const Recorded& r) { return CallOf(r.host, r.request) == call; });
+  });
+}
+
 FakeThree::Call FakeThree::CallOf(Host host, const RecordedRequest& request) {
   const bool get = request.method == "GET";
   const bool post = request.method == "POST";
@@ -234,6 +242,7 @@ Reply FakeThree::Answer(Host host, const RecordedRequest& request) {
   {
     std::lock_guard lock(mutex_);
     recorded_.push_back({host, request});
+    arrived_.notify_all();
     if (auto d = delays_.find(call); d != delays_.end()) delay = d->second;
   }
   if (delay > 0) std::this_thread::sleep_for(std::chrono::milliseconds(delay));

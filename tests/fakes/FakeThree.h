@@ -34,6 +34,7 @@
 //
 // Texts are Windows-1250 bytes.
 
+#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <string>
@@ -120,6 +121,8 @@ class FakeThree {
   std::vector<RecordedRequest> requests() const;
   std::vector<Call> calls() const;
   std::vector<Call> callsOf(Host host) const;
+  // Waits until a call of that kind has come; false after timeoutMs.
+  bool waitForCall(Call call, int timeoutMs = 5000) const;
   static Call CallOf(Host host, const RecordedRequest& request);
 
  private:
@@ -162,6 +165,7 @@ class FakeThree {
   std::vector<std::pair<std::string, std::string>> savedConfig_;
 
   mutable std::mutex mutex_;
+  mutable std::condition_variable arrived_;
   std::string login_ = "0871234567";
   std::string password_ = "password";
   bool locked_ = false;
