@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "core/CodePage.h"
 #include "core/EngineThread.h"
 #include "core/Funkcie.h"
@@ -109,23 +111,21 @@ TEST_F(ThreeFlowTest, RefusedLoginsInTheStatusCheckAndBeforeASend) {
       {-99, {{"Neznáma chyba.", S::Plain}}, {{"Neznáma chyba.", S::Plain}}},
       {0, {{"Neznáma chyba.", S::Plain}}, {{"Neznáma chyba.", S::Plain}}},
   };
+  using LoginHandler = void (TThreeFlow::*)(TThreeEngine*, bool, int, std::string, bool, int);
   for (const auto& c : cases) {
-    const std::string what = std::to_string(c.remaining);
-    Reset();
-    handlers.O2LoginResult(nullptr, true, 0, "", false, c.remaining);
-    EXPECT_EQ(front.log,
-              Pieces(Concat(Concat(Header(), {{"Nepodarilo sa prihlásiť!\r\n\r\n", S::BoldMaroon}}),
-                            c.status)))
-        << what;
-    ExpectFinished(TOutcome::Refused, what.c_str());
-
-    Reset();
-    handlers.O2LoginResult2(nullptr, true, 0, "", false, c.remaining);
-    EXPECT_EQ(front.log,
-              Pieces(Concat(Concat(Header(), {{"Správa nebola odoslaná!\r\n\r\n", S::BoldMaroon}}),
-                            c.send)))
-        << what;
-    ExpectFinished(TOutcome::Refused, what.c_str());
+    const struct {
+      LoginHandler handler;
+      const char* headline;
+      const Lines& lines;
+    } paths[] = {{&TThreeFlow::O2LoginResult, "Nepodarilo sa prihlásiť!\r\n\r\n", c.status},
+                 {&TThreeFlow::O2LoginResult2, "Správa nebola odoslaná!\r\n\r\n", c.send}};
+    for (const auto& p : paths) {
+      Reset();
+      (handlers.*p.handler)(nullptr, true, 0, "", false, c.remaining);
+      EXPECT_EQ(front.log, Pieces(Concat(Concat(Header(), {{p.headline, S::BoldMaroon}}), p.lines)))
+          << c.remaining << " " << p.headline;
+      ExpectFinished(TOutcome::Refused, p.headline);
+    }
   }
 }
 
@@ -179,19 +179,19 @@ TEST_F(ThreeFlowTest, AFailedRequestGoesToTheErrorReporterInEveryHandler) {
   const Lines failure = {
       {"Nastala chyba v spojení so serverom! (ErrorMsg: HTTP/1.1 500 Internal Server Error)",
        S::BoldRed}};
-  const char* const error = "HTTP/1.1 500 Internal Server Error";
-  Reset();
-  handlers.O2LoginResult(nullptr, false, 0, error, false, -1);
-  EXPECT_EQ(front.log, Pieces(failure));
-  ExpectFinished(TOutcome::RequestFailed, "status");
-  Reset();
-  handlers.O2LoginResult2(nullptr, false, 0, error, false, -1);
-  EXPECT_EQ(front.log, Pieces(failure));
-  ExpectFinished(TOutcome::RequestFailed, "login before a send");
-  Reset();
-  handlers.O2SendResult(nullptr, false, 0, error, ssFailed, -1);
-  EXPECT_EQ(front.log, Pieces(failure));
-  ExpectFinished(TOutcome::RequestFailed, "send");
+  const std::string error = "HTTP/1.1 500 Internal Server Error";
+  const std::pair<const char*, std::function<void()>> handlerCalls[] = {
+      {"status", [&] { handlers.O2LoginResult(nullptr, false, 0, error, false, -1); }},
+      {"login before a send",
+       [&] { handlers.O2LoginResult2(nullptr, false, 0, error, false, -1); }},
+      {"send", [&] { handlers.O2SendResult(nullptr, false, 0, error, ssFailed, -1); }},
+  };
+  for (const auto& [what, call] : handlerCalls) {
+    Reset();
+    call();
+    EXPECT_EQ(front.log, Pieces(failure)) << what;
+    ExpectFinished(TOutcome::RequestFailed, what);
+  }
   EXPECT_TRUE(front.history.empty());
 }
 

@@ -378,6 +378,20 @@ TEST_F(ThreeTest, WrongEmptyAndCancelledCodesEndTheLogin) {
   }
 }
 
+TEST_F(ThreeTest, ACodeThatLeadsBackIntoTheSecurityProcessEndsTheLogin) {
+  three_.replaceReply(Call::SubmitCode,
+                      Reply::Html("<h1>Webtext Security Process</h1><p>Send me a code</p>"));
+  Type("4711");
+  Type("4711");
+  const LoginOutcome r = StatusCheck();
+  EXPECT_TRUE(r.success);
+  EXPECT_FALSE(r.loggedIn);
+  EXPECT_EQ(r.remaining, -1);
+  EXPECT_EQ(InputBoxes().size(), 1u) << "asked once";
+  EXPECT_EQ(three_.codesSent(), 1);
+  EXPECT_EQ(three_.calls().back(), Call::SubmitCode);
+}
+
 TEST_F(ThreeTest, ACancelledBoxSubmitsNothingItLeftBehind) {
   platform::setDialogs(std::make_shared<CancelWithValueDialogs>());
   const LoginOutcome r = StatusCheck();

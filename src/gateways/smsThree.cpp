@@ -190,14 +190,16 @@ void TEngineThread::DoLogin() {
   }
   if (ok) {
     const TLoginReply page = ReadLoginReply(reply);
-    if (page.SecurityProcess) {
+    if (page.SecurityProcess && State == esLogin) {
       last = Net->NewGetAfter(RequestName,
                               Web() + kSecurityProcess + "send-verification-handler.php", last);
       SecurityCodeWanted = Ask(last, reply);  // the operator sends the code by SMS now
-    } else {
+    } else if (!page.SecurityProcess) {
       LoggedIn = page.LoggedIn;
       Remaining = page.Remaining;
     }
+    // A submitted code that leads back into the security process ends the login unknown:
+    // asking again could go round for ever where nobody can answer.
   }
   Net->ReleaseRequest(last);
 }
@@ -219,12 +221,11 @@ void TEngineThread::DoSend() {
       "&StartDateMin=45&EndDateDay=02&EndDateMonth=12&EndDateYear=2008&EndDateHour=20"
       "&EndDateMin=45";
   std::string reply;
-  if (Ask(request, reply)) {
+  if (AskOnce(request, reply)) {
     const TSendReply page = ReadSendReply(reply, Cfg("ThreeNoFreeTextsMarker"));
     SendStatus = page.SendStatus;
     Remaining = page.Remaining;
   }
-  Net->ReleaseRequest(request);
 }
 
 // Its outcome is not shown.
@@ -233,8 +234,13 @@ void TEngineThread::DoLogout() {
   TNetAction* request = Net->NewGet(RequestName, Web() + "/web/logout.php");
   request->Referer = Messaging() + "/ssomanager.osp";
   std::string reply;
-  Ask(request, reply);
+  AskOnce(request, reply);
+}
+
+bool TEngineThread::AskOnce(TNetAction* request, std::string& reply) {
+  const bool ok = Ask(request, reply);
   Net->ReleaseRequest(request);
+  return ok;
 }
 
 bool TEngineThread::Ask(TNetAction* request, std::string& reply) {
