@@ -13,6 +13,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -144,6 +145,27 @@ TEST_F(SendWindow, ASlowSendKeepsTheWindowTurningAndACancelStillShowsItsReport) 
   ASSERT_TRUE(Finished());
   EXPECT_TRUE(Log().contains(U("Správa bola úspešne odoslaná!"))) << Log().toStdString();
   EXPECT_EQ(Get<QTreeWidget>("lvHistory")->topLevelItemCount(), 1);
+}
+
+// Enter on a focused button presses it; a result puts the focus on "OK", and Enter or Escape
+// there returns to the composer.
+TEST_F(SendWindow, EnterPressesTheFocusedButtonAndTheResultFocusesOK) {
+  Open();
+  api.setCreditReply("CREDIT=3\n");
+  Type(Get("bStav"), QString(), Qt::Key_Return);
+  EXPECT_EQ(Page(), 1) << "Enter on Zistiť stav";
+  ASSERT_TRUE(Finished());
+  EXPECT_EQ(frMain->focusWidget(), Get("bOK"));
+  Type(Get("bOK"), QString(), Qt::Key_Return);
+  EXPECT_EQ(Page(), 0) << "Enter on OK";
+
+  Click("bStav");
+  ASSERT_TRUE(Finished());
+  auto* shortcut = Get<QShortcut>("scEscape");
+  ASSERT_NE(shortcut, nullptr);
+  EXPECT_EQ(shortcut->key(), QKeySequence(Qt::Key_Escape));
+  Q_EMIT shortcut->activated();
+  EXPECT_EQ(Page(), 0) << "Escape on a result";
 }
 
 TEST_F(SendWindow, HistoryOffAddsNoRowButTheMessageIsStillClearedOrGreyed) {
