@@ -174,6 +174,11 @@ int FakeO2SK::fairUseLeft() const {
   return fairUseLeft_;
 }
 
+void FakeO2SK::setConsentRemembered(bool remembered) {
+  std::lock_guard lock(mutex_);
+  consent_ = remembered;
+}
+
 bool FakeO2SK::consentRemembered() const {
   std::lock_guard lock(mutex_);
   return consent_;
@@ -320,7 +325,8 @@ std::string FakeO2SK::PortalPage(PortalSession& session, const std::string& noti
   });
   if (!esmsActive_)
     return head + Lines({"<title>Prehľad | Moje O2</title>", "</head>", "<body>"}) + user +
-           Lines({"<h1>Moje služby</h1>", "<p>Služba eSMS nie je na Vašom konte aktivovaná.</p>",
+           Lines({"<h1>Moje služby</h1>", notice,
+                  "<p>Služba eSMS nie je na Vašom konte aktivovaná.</p>",
                   "<p>Balík eSMS si môžete aktivovať v časti Služby.</p>", "</body>", "</html>"});
   const std::string timestamp = std::to_string(1700000000000LL + nextId_++ * 1000);
   session.formTimestamp = timestamp;
@@ -411,7 +417,7 @@ Reply FakeO2SK::AskConsent(const std::string& login, const std::string& redirect
   const std::string key = NewId("consent-");
   signOns_[key] = {redirectUri, login};
   return Reply::Redirect(302, auth_.baseUrl() + kConsentFormPath + "?sessionDataKeyConsent=" + key +
-                                  "&spQueryParams=client_id%3D" + kClientId);
+                                  "&client_id=" + kClientId);
 }
 
 Reply FakeO2SK::ToLogin(const std::string& key, const std::string& status) const {

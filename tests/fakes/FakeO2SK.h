@@ -108,6 +108,8 @@ class FakeO2SK {
   // Messages left in the fair-use allowance (each recipient of a send takes one).
   void setFairUseLeft(int messages);
   int fairUseLeft() const;
+  // Whether the account's consent is remembered ("approveAlways").
+  void setConsentRemembered(bool remembered);
   bool consentRemembered() const;
   // Forget the open portal sessions (the portal's cookie no longer counts) or the
   // authentication service's sign-ons.
