@@ -214,6 +214,15 @@ TEST(O2SKSendReplies, EachSentenceGivesEveryRecipientItsStatus) {
 
 // ---- The conversations through the fake -----------------------------------------------------
 
+// A first sign-on: the SMS page leads to the authentication service's login form, the
+// consent follows, and the service sends the browser back to the portal.
+const std::vector<Call> kFirstSignOn = {Call::SmsPage,       Call::Authorize,   Call::LoginForm,
+                                        Call::CommonAuth,    Call::ConsentForm, Call::Consent,
+                                        Call::LoginCallback, Call::SmsPage};
+// A refused login ends on the login form again.
+const std::vector<Call> kRefusedSignOn = {Call::SmsPage, Call::Authorize, Call::LoginForm,
+                                          Call::CommonAuth, Call::LoginForm};
+
 // What a login handler received.
 struct LoginOutcome {
   int calls = 0;
@@ -313,9 +322,7 @@ TEST_F(O2SKTest, AFirstLoginSignsOnGivesConsentAndReadsTheSmsPage) {
   EXPECT_EQ(r.error, "");
   EXPECT_TRUE(r.loggedIn);
   EXPECT_EQ(r.status, O2SK_ESMS_ACTIVE);
-  EXPECT_EQ(o2.calls(), (std::vector<Call>{Call::SmsPage, Call::Authorize, Call::LoginForm,
-                                           Call::CommonAuth, Call::ConsentForm, Call::Consent,
-                                           Call::LoginCallback, Call::SmsPage}));
+  EXPECT_EQ(o2.calls(), kFirstSignOn);
   EXPECT_TRUE(o2.consentRemembered()) << "consent is given for good";
 
   const std::vector<FakeO2SK::Arrival> sent = o2.arrivals();
@@ -357,8 +364,7 @@ TEST_F(O2SKTest, TheLoginLivesOnInTheAccountsOwnJar) {
   // Another login name has a jar of its own, which knows no portal login.
   const LoginOutcome other = StatusCheck("eva", "heslo");
   EXPECT_EQ(other.status, O2SK_LOGIN_REFUSED);
-  EXPECT_EQ(o2.calls(), (std::vector<Call>{Call::SmsPage, Call::Authorize, Call::LoginForm,
-                                           Call::CommonAuth, Call::LoginForm}));
+  EXPECT_EQ(o2.calls(), kRefusedSignOn);
   EXPECT_TRUE(o2.arrivals().front().request.cookies.empty());
 }
 
@@ -371,49 +377,16 @@ TEST_F(O2SKTest, TheServicesAnswersToALogin) {
     int status;
     std::vector<Call> calls;
   } cases[] = {
-      {"wrong password",
-       {},
-       "jan",
-       "zle",
-       false,
-       O2SK_LOGIN_REFUSED,
-       {Call::SmsPage, Call::Authorize, Call::LoginForm, Call::CommonAuth, Call::LoginForm}},
-      {"unknown login",
-       {},
-       "jano",
-       "heslo",
-       false,
-       O2SK_LOGIN_REFUSED,
-       {Call::SmsPage, Call::Authorize, Call::LoginForm, Call::CommonAuth, Call::LoginForm}},
-      {"one attempt left after this one",
-       [](FakeO2SK& f) { f.setAttemptsLeft(2); },
-       "jan",
-       "zle",
-       false,
-       O2SK_LAST_ATTEMPT,
-       {Call::SmsPage, Call::Authorize, Call::LoginForm, Call::CommonAuth, Call::LoginForm}},
-      {"the last attempt locks",
-       [](FakeO2SK& f) { f.setAttemptsLeft(1); },
-       "jan",
-       "zle",
-       false,
-       O2SK_ACCOUNT_LOCKED,
-       {Call::SmsPage, Call::Authorize, Call::LoginForm, Call::CommonAuth, Call::LoginForm}},
-      {"locked, even with the right password",
-       [](FakeO2SK& f) { f.setAttemptsLeft(0); },
-       "jan",
-       "heslo",
-       false,
-       O2SK_ACCOUNT_LOCKED,
-       {Call::SmsPage, Call::Authorize, Call::LoginForm, Call::CommonAuth, Call::LoginForm}},
-      {"eSMS not active",
-       [](FakeO2SK& f) { f.setEsmsActive(false); },
-       "jan",
-       "heslo",
-       true,
-       O2SK_NO_ESMS,
-       {Call::SmsPage, Call::Authorize, Call::LoginForm, Call::CommonAuth, Call::ConsentForm,
-        Call::Consent, Call::LoginCallback, Call::SmsPage}},
+      {"wrong password", {}, "jan", "zle", false, O2SK_LOGIN_REFUSED, kRefusedSignOn},
+      {"unknown login", {}, "jano", "heslo", false, O2SK_LOGIN_REFUSED, kRefusedSignOn},
+      {"one attempt left after this one", [](FakeO2SK& f) { f.setAttemptsLeft(2); }, "jan", "zle",
+       false, O2SK_LAST_ATTEMPT, kRefusedSignOn},
+      {"the last attempt locks", [](FakeO2SK& f) { f.setAttemptsLeft(1); }, "jan", "zle", false,
+       O2SK_ACCOUNT_LOCKED, kRefusedSignOn},
+      {"locked, even with the right password", [](FakeO2SK& f) { f.setAttemptsLeft(0); }, "jan",
+       "heslo", false, O2SK_ACCOUNT_LOCKED, kRefusedSignOn},
+      {"eSMS not active", [](FakeO2SK& f) { f.setEsmsActive(false); }, "jan", "heslo", true,
+       O2SK_NO_ESMS, kFirstSignOn},
       {"consent remembered from before",
        [](FakeO2SK& f) { f.setConsentRemembered(true); },
        "jan",
