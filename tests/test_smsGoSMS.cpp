@@ -324,8 +324,9 @@ TEST_F(GoSMSTest, SendTakesATokenThenSendsAndReportsFromTheTimer) {
   EXPECT_EQ(s.credit, 10.25L);
   EXPECT_EQ(s.price, 0.058L);
   EXPECT_FALSE(s.handlerRanBeforeSendReturned);
-  EXPECT_TRUE(s.timerActiveWhenSendReturned) << "Send returned after the copy-back";
-  EXPECT_GE(s.handledAt - s.returnedAt, std::chrono::milliseconds(100));
+  EXPECT_FALSE(s.timerActiveWhenSendReturned) << "Send returns before the request is made";
+  EXPECT_GE(s.handledAt - s.returnedAt, std::chrono::milliseconds(600))
+      << "the start delay, the request and the result timer";
 
   const std::vector<RecordedRequest> sent = api_.requests();
   ASSERT_EQ(sent.size(), 2u) << "a token request and a send request, no logout";
