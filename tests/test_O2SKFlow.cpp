@@ -150,7 +150,7 @@ TEST_F(O2SKFlowTest, ASingleSendIsReportedAndRecorded) {
   ASSERT_TRUE(run.Finished());
   EXPECT_EQ(run.front.log, Header({{"Text:\r\n", S::Plain},
                                    {"Ahoj, co robis?\r\n\r\n", S::Grey},
-                                   {"Tel. číslo: ", kO2SKBoldBlack},
+                                   {"Tel. číslo: ", S::BoldBlack},
                                    {"+421905123456\r\n", S::Grey},
                                    {"Správa bola úspešne odoslaná!\r\n\r\n", S::BoldGreen}}));
   const std::vector<FakeO2SK::Message> outbox = o2.outbox();
@@ -172,10 +172,10 @@ TEST_F(O2SKFlowTest, EveryRecipientGetsItsLinesAndItsHistoryEntryWhateverItsStat
   EXPECT_EQ(run.front.log,
             Header({{"Text:\r\n", S::Plain},
                     {"Ahoj, co robis?\r\n\r\n", S::Grey},
-                    {"Tel. číslo: ", kO2SKBoldBlack},
+                    {"Tel. číslo: ", S::BoldBlack},
                     {"+421905123456\r\n", S::Grey},
-                    {"SMS správa nebola odosielaná.\r\n\r\n", kO2SKBoldGrey},
-                    {"Tel. číslo: ", kO2SKBoldBlack},
+                    {"SMS správa nebola odosielaná.\r\n\r\n", S::BoldGrey},
+                    {"Tel. číslo: ", S::BoldBlack},
                     {"+4219\r\n", S::Grey},
                     {"Zadané telefónne číslo je neplatné!\r\n\r\n", S::BoldMaroon}}));
   ASSERT_EQ(run.front.history.size(), 2u);
@@ -224,10 +224,10 @@ TEST_F(O2SKFlowTest, EachRefusalOfThePortalIsShownForEveryNumber) {
     ASSERT_TRUE(fresh.Finished()) << c.what;
     EXPECT_EQ(fresh.front.log, Header({{"Text:\r\n", S::Plain},
                                        {"Ahoj, co robis?\r\n\r\n", S::Grey},
-                                       {"Tel. číslo: ", kO2SKBoldBlack},
+                                       {"Tel. číslo: ", S::BoldBlack},
                                        {"+421905123456\r\n", S::Grey},
                                        {c.line, S::BoldMaroon},
-                                       {"Tel. číslo: ", kO2SKBoldBlack},
+                                       {"Tel. číslo: ", S::BoldBlack},
                                        {"+420601234567\r\n", S::Grey},
                                        {c.line, S::BoldMaroon}}))
         << c.what;
@@ -245,10 +245,10 @@ TEST_F(O2SKFlowTest, AFailedSendRequestIsReportedOncePerRecipientAndNotRecorded)
       "Nastala chyba v spojení so serverom! (Server neočakávane prerušil spojenie)", S::BoldRed};
   EXPECT_EQ(run.front.log, Header({{"Text:\r\n", S::Plain},
                                    {"Ahoj, co robis?\r\n\r\n", S::Grey},
-                                   {"Tel. číslo: ", kO2SKBoldBlack},
+                                   {"Tel. číslo: ", S::BoldBlack},
                                    {"+421905123456\r\n", S::Grey},
                                    failure,
-                                   {"Tel. číslo: ", kO2SKBoldBlack},
+                                   {"Tel. číslo: ", S::BoldBlack},
                                    {"+420601234567\r\n", S::Grey},
                                    failure}));
   EXPECT_TRUE(run.front.history.empty());

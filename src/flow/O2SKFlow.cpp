@@ -97,7 +97,7 @@ void TO2SKFlow::O2SKSendResult(TO2SKEngine*, TBaseResultList Results) {
   bool anyFailed = false;
   bool allSent = !Results.empty();
   for (const TBaseResult& r : Results) {
-    Log("Tel. číslo: ", kO2SKBoldBlack);
+    Log("Tel. číslo: ", S::BoldBlack);
     LogBytes(r.Number + "\r\n", S::Grey);
     if (!r.Success) {
       Flow().HandleErrorMsg(r.ErrorText + "\r\n\r\n", r.ErrorCode);
@@ -130,7 +130,7 @@ void TO2SKFlow::O2SKSendResult(TO2SKEngine*, TBaseResultList Results) {
         Log("SMS správa pravdepodobne nebola odoslaná.\r\n\r\n", S::BoldMaroon);
         break;
       case ssNotSent:
-        Log("SMS správa nebola odosielaná.\r\n\r\n", kO2SKBoldGrey);
+        Log("SMS správa nebola odosielaná.\r\n\r\n", S::BoldGrey);
         break;
       default:
         break;

@@ -5,11 +5,6 @@
 #include "flow/GatewayFlow.h"
 #include "gateways/smsO2SK.h"
 
-// The styles of the number label and of "not sent" in the send report: bold black and bold
-// grey, which the log pane does not offer yet; the nearest of its styles stand in.
-inline constexpr TLogStyle kO2SKBoldBlack = TLogStyle::Plain;
-inline constexpr TLogStyle kO2SKBoldGrey = TLogStyle::Grey;
-
 class TO2SKFlow final : public TGatewayFlow {
  public:
   using TGatewayFlow::TGatewayFlow;

@@ -29,6 +29,8 @@ enum class TLogStyle {
   Grey,        // numbers, message text, price (128, 128, 128)
   BoldRed,     // messages of the error reporter (255, 0, 0)
   Red,         // the proxy explanation of the error reporter (255, 0, 0)
+  BoldBlack,   // O2 SK: the number label of a recipient (0, 0, 0)
+  BoldGrey,    // O2 SK: a valid number the message was not sent to (128, 128, 128)
 };
 
 // The recipient fields: single-recipient mode (prefix + number) or bulk mode.
