@@ -145,6 +145,18 @@ size_t FakeTelekom::openSessions() const {
   return sessions_.size();
 }
 
+int FakeTelekom::Cost(size_t textLength, const std::vector<std::string>& numbers) {
+  const int parts =
+      textLength <= size_t(kSmsLength) ? 1 : int((textLength + kPartLength - 1) / kPartLength);
+  int perPart = 0;
+  for (const std::string& n : numbers) {
+    const bool national = n.size() == 10 && n.rfind("09", 0) == 0;
+    const bool international = n.size() == 13 && n.rfind("+4219", 0) == 0;
+    perPart += national || international ? kSlovakPrice : kOtherPrice;
+  }
+  return perPart * parts;
+}
+
 // ---- pages ----
 
 std::string FakeTelekom::StartPage(const std::string& charset) {
@@ -266,8 +278,7 @@ Reply FakeTelekom::Handle(Call call, const RecordedRequest& request) {
       m.flash = request.formField("FLASH") == "on";
       m.archived = request.formField("saved") == "1";
       m.deliveryReport = request.formField("delivered") == "1";
-      const int parts = std::max<int>(1, int((m.text.size() + kPartLength - 1) / kPartLength));
-      m.cost = int(m.numbers.size()) * parts;
+      m.cost = Cost(m.text.size(), m.numbers);
       if (m.text.empty() || m.numbers.empty() || m.cost > credits_)
         return Page(SendReplyPage(nullptr, credits_, charset_));
       credits_ -= m.cost;

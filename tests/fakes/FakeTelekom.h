@@ -11,8 +11,9 @@
 //   logout  GET  /authentication/logout                          -> ends the session
 // By default it behaves as the portal does: the account's login opens a session (cookie
 // "JSESSIONID"), the credit and send pages need that session and otherwise show the login
-// form, every message sent costs one credit per recipient and per started part of 143
-// characters, a send without enough credits is refused and lowers nothing, and a message
+// form, a message costs 3 credits per SMS to a Slovak mobile number and 5 to any other (one
+// SMS holds 160 characters, a longer text takes parts of 156), a send without enough
+// credits or without a text or a number is refused and lowers nothing, and a message
 // sent with "saved=1" is kept in the archive. Pages are written in UTF-8 and served in the
 // character set chosen by setCharset, declared both in the Content-Type header and in a
 // meta element.
@@ -50,8 +51,13 @@ class FakeTelekom {
   static constexpr const char* kSendPath = "/sk/!sms_web.send_sms2";
   static constexpr const char* kLogoutPath = "/authentication/logout";
   static constexpr const char* kSessionCookie = "JSESSIONID";
-  // Characters per part of a message as the portal counts them.
-  static constexpr int kPartLength = 143;
+  // What one SMS costs, and how a text is cut into SMS.
+  static constexpr int kSlovakPrice = 3;
+  static constexpr int kOtherPrice = 5;
+  static constexpr int kSmsLength = 160;
+  static constexpr int kPartLength = 156;
+  // The credits a message costs.
+  static int Cost(size_t textLength, const std::vector<std::string>& numbers);
 
   // One message the portal accepted. Texts are the decoded form values (Windows-1250 bytes).
   struct Message {
