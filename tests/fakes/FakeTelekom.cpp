@@ -3,7 +3,6 @@
 #include <QRandomGenerator>
 #include <QString>
 #include <QStringEncoder>
-#include <algorithm>
 #include <chrono>
 #include <sstream>
 
