@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <optional>
 
 #include "core/CodePage.h"
 #include "core/EngineThread.h"
@@ -108,37 +108,39 @@ TEST_F(TelekomFlowTest, StatusCheckShowsTheBalanceThenLogsOut) {
   }
 }
 
-TEST_F(TelekomFlowTest, StatusCheckRefusalsDoNotLogOut) {
+// A login the portal does not let in ends the status check or the send at once: no send, no
+// logout.
+TEST_F(TelekomFlowTest, RefusedLoginsEndWithoutSendOrLogout) {
   const struct {
     const char* what;
     std::string password;
     bool consent;
+    std::optional<Reply> loginPage;
     Lines lines;
   } cases[] = {
-      {"wrong password", "zle", false, kWrongPassword},
-      {"terms not accepted", "heslo", true, kConsent},
+      {"wrong password", "zle", false, std::nullopt, kWrongPassword},
+      {"terms not accepted", "heslo", true, std::nullopt, kConsent},
+      {"a page without the markers", "heslo", false,
+       Reply::Html(W("<html>Údržba portálu</html>"), "windows-1250"), kUnknownPage},
   };
-  for (const auto& c : cases) {
-    FakeTelekom fresh;
-    fresh.setAccount("jan", "heslo");
-    fresh.setConsentRequired(c.consent);
-    front.account->Password = c.password;
-    front.okEnabled = false;
-    ASSERT_TRUE(flow.StatusCheck());
-    ASSERT_TRUE(Finished()) << c.what;
-    EXPECT_EQ(front.log, AfterHeader(c.lines)) << c.what;
-    EXPECT_EQ(front.outcomes.back(), TOutcome::Refused) << c.what;
-    EXPECT_EQ(CallsWhenIdle(fresh), std::vector<Call>{Call::Login}) << c.what;
+  for (const bool sending : {false, true}) {
+    for (const auto& c : cases) {
+      FakeTelekom fresh;
+      fresh.setAccount("jan", "heslo");
+      fresh.setConsentRequired(c.consent);
+      if (c.loginPage) fresh.answerWith(Call::Login, *c.loginPage);
+      front.account->Password = c.password;
+      front.okEnabled = false;
+      ASSERT_TRUE(sending ? flow.Send() : flow.StatusCheck());
+      ASSERT_TRUE(Finished()) << c.what;
+      EXPECT_EQ(front.log, AfterHeader(c.lines)) << c.what << ", sending " << sending;
+      EXPECT_FALSE(front.cancelEnabled);
+      EXPECT_FALSE(front.barShown);
+      EXPECT_EQ(front.outcomes.back(), TOutcome::Refused) << c.what;
+      EXPECT_EQ(CallsWhenIdle(fresh), std::vector<Call>{Call::Login}) << c.what;
+    }
   }
-  {
-    FakeTelekom fresh;
-    fresh.answerWith(Call::Login, Reply::Html("<html>Údržba portálu</html>"));
-    front.okEnabled = false;
-    ASSERT_TRUE(flow.StatusCheck());
-    ASSERT_TRUE(Finished());
-    EXPECT_EQ(front.log, AfterHeader(kUnknownPage));
-    EXPECT_EQ(CallsWhenIdle(fresh), std::vector<Call>{Call::Login});
-  }
+  EXPECT_TRUE(front.history.empty());
 }
 
 TEST_F(TelekomFlowTest, AFailedLoginEndsInTheErrorReporter) {
@@ -273,33 +275,6 @@ TEST_F(TelekomFlowTest, AFailedSendStillLogsOut) {
               (std::vector<Call>{Call::Login, Call::Credit, Call::Send, Call::Logout}))
         << c.what;
     EXPECT_EQ(fresh.openSessions(), 0u) << c.what;
-  }
-}
-
-TEST_F(TelekomFlowTest, ALoginRefusedBeforeASendSendsNothing) {
-  const struct {
-    const char* what;
-    std::string password;
-    bool consent;
-    Lines lines;
-  } cases[] = {
-      {"wrong password", "zle", false, kWrongPassword},
-      {"terms not accepted", "heslo", true, kConsent},
-  };
-  for (const auto& c : cases) {
-    FakeTelekom fresh;
-    fresh.setAccount("jan", "heslo");
-    fresh.setConsentRequired(c.consent);
-    front.account->Password = c.password;
-    front.okEnabled = false;
-    ASSERT_TRUE(flow.Send());
-    ASSERT_TRUE(Finished()) << c.what;
-    EXPECT_EQ(front.log, AfterHeader(c.lines)) << c.what;
-    EXPECT_FALSE(front.cancelEnabled);
-    EXPECT_FALSE(front.barShown);
-    EXPECT_EQ(front.outcomes.back(), TOutcome::Refused);
-    EXPECT_EQ(CallsWhenIdle(fresh), std::vector<Call>{Call::Login}) << c.what;
-    EXPECT_TRUE(fresh.sent().empty());
   }
 }
 

@@ -32,6 +32,21 @@ std::string Balance(const std::string& figure) {
 
 std::string Big(const std::string& tail) { return std::string(5 * 1024 * 1024, 'x') + tail; }
 
+// A reply that replaces the portal's own answer to a call, or the portal's page broken off.
+struct Spoiled {
+  const char* what;
+  Reply reply;
+  bool brokenOff = false;
+};
+const bool kBrokenOff = true;
+
+void Spoil(FakeTelekom& portal, Call call, const Spoiled& s) {
+  if (s.brokenOff)
+    portal.hangUpOn(call);
+  else
+    portal.answerWith(call, s.reply);
+}
+
 // ---- Form bodies ---------------------------------------------------------------------------
 
 TEST(TelekomForms, LoginBodyEncodesBothFields) {
@@ -432,55 +447,45 @@ TEST_F(TelekomTest, PagesInEveryDeclaredCharsetAreRead) {
 
 TEST_F(TelekomTest, BadLoginRepliesEndInTheirOwnOutcome) {
   const struct Case {
-    const char* what;
-    Reply reply;
-    bool hangUp;
+    Spoiled spoiled;
     bool success;
     std::string error;
   } cases[] = {
-      {"server error", Reply::Status(500), false, false, "HTTP/1.1 500 Internal Server Error"},
-      {"a cut start page that holds the marker", {}, true, false, "Connection Closed Gracefully."},
-      {"empty page", Reply::Html(""), false, true, ""},
-      {"a 5 MB page without markers", Reply::Html(Big("</html>")), false, true, ""},
-      {"a page of another service", Reply::Html("<html><body>Vitajte</body></html>"), false, true,
-       ""},
+      {{"server error", Reply::Status(500)}, false, "HTTP/1.1 500 Internal Server Error"},
+      {{"a cut start page that holds the marker", {}, kBrokenOff},
+       false,
+       "Connection Closed Gracefully."},
+      {{"empty page", Reply::Html("")}, true, ""},
+      {{"a 5 MB page without markers", Reply::Html(Big("</html>"))}, true, ""},
+      {{"a page of another service", Reply::Html("<html><body>Vitajte</body></html>")}, true, ""},
   };
   for (const Case& c : cases) {
     FakeTelekom portal;
     portal.setAccount("jan", "heslo");
-    if (c.hangUp)
-      portal.hangUpOn(Call::Login);
-    else
-      portal.answerWith(Call::Login, c.reply);
+    Spoil(portal, Call::Login, c.spoiled);
     const LoginOutcome r = StatusCheck();
-    EXPECT_EQ(r.success, c.success) << c.what;
-    EXPECT_EQ(r.error, c.error) << c.what;
-    EXPECT_FALSE(r.loggedIn) << c.what;
-    EXPECT_EQ(r.credit, -1) << c.what;
-    EXPECT_EQ(portal.calls(), std::vector<Call>{Call::Login}) << c.what;
+    const char* what = c.spoiled.what;
+    EXPECT_EQ(r.success, c.success) << what;
+    EXPECT_EQ(r.error, c.error) << what;
+    EXPECT_FALSE(r.loggedIn) << what;
+    EXPECT_EQ(r.credit, -1) << what;
+    EXPECT_EQ(portal.calls(), std::vector<Call>{Call::Login}) << what;
   }
 }
 
 TEST_F(TelekomTest, AnUnreadableBalanceLeavesTheLoginSuccessful) {
-  const struct Case {
-    const char* what;
-    Reply reply;
-    bool hangUp;
-  } cases[] = {
-      {"server error", Reply::Status(500), false},
-      {"cut page", {}, true},
-      {"not a number", Reply::Html(Balance("n/a")), false},
-      {"no markers", Reply::Html("<html>SMS</html>"), false},
-      {"a 5 MB page", Reply::Html(Big("")), false},
-      {"declared ISO-8859-2, no balance", Reply::Html("<p>\xb9\xe8</p>", "iso-8859-2"), false},
+  const Spoiled cases[] = {
+      {"server error", Reply::Status(500)},
+      {"cut page", {}, kBrokenOff},
+      {"not a number", Reply::Html(Balance("n/a"))},
+      {"no markers", Reply::Html("<html>SMS</html>")},
+      {"a 5 MB page", Reply::Html(Big(""))},
+      {"declared ISO-8859-2, no balance", Reply::Html("<p>\xb9\xe8</p>", "iso-8859-2")},
   };
-  for (const Case& c : cases) {
+  for (const Spoiled& c : cases) {
     FakeTelekom portal;
     portal.setAccount("jan", "heslo");
-    if (c.hangUp)
-      portal.hangUpOn(Call::Credit);
-    else
-      portal.answerWith(Call::Credit, c.reply);
+    Spoil(portal, Call::Credit, c);
     const LoginOutcome r = StatusCheck();
     EXPECT_TRUE(r.success) << c.what << ": the login request decides";
     EXPECT_EQ(r.error, "") << c.what;
@@ -575,31 +580,27 @@ TEST_F(TelekomTest, SendOutcomesFromThePortal) {
 
 TEST_F(TelekomTest, BadSendRepliesEndInTheirOwnOutcome) {
   const struct Case {
-    const char* what;
-    Reply reply;
-    bool hangUp;
+    Spoiled spoiled;
     bool success;
     std::string error;
   } cases[] = {
-      {"server error", Reply::Status(503), false, false, "HTTP/1.1 503 Service Unavailable"},
-      {"a cut confirmation", {}, true, false, "Connection Closed Gracefully."},
-      {"empty page", Reply::Html(""), false, true, ""},
-      {"the login form instead", Reply::Html(FakeTelekom::LoginFormPage(false)), false, true, ""},
-      {"a 5 MB page", Reply::Html(Big("")), false, true, ""},
+      {{"server error", Reply::Status(503)}, false, "HTTP/1.1 503 Service Unavailable"},
+      {{"a cut confirmation", {}, kBrokenOff}, false, "Connection Closed Gracefully."},
+      {{"empty page", Reply::Html("")}, true, ""},
+      {{"the login form instead", Reply::Html(FakeTelekom::LoginFormPage(false))}, true, ""},
+      {{"a 5 MB page", Reply::Html(Big(""))}, true, ""},
   };
   for (const Case& c : cases) {
     FakeTelekom portal;
     portal.setAccount("jan", "heslo");
-    if (c.hangUp)
-      portal.hangUpOn(Call::Send);
-    else
-      portal.answerWith(Call::Send, c.reply);
+    Spoil(portal, Call::Send, c.spoiled);
     const SendOutcome s = LoginAndSend({}).second;
-    EXPECT_EQ(s.calls, 1) << c.what;
-    EXPECT_EQ(s.success, c.success) << c.what;
-    EXPECT_EQ(s.error, c.error) << c.what;
-    EXPECT_FALSE(s.sent) << c.what;
-    EXPECT_EQ(s.credit, -1) << c.what;
+    const char* what = c.spoiled.what;
+    EXPECT_EQ(s.calls, 1) << what;
+    EXPECT_EQ(s.success, c.success) << what;
+    EXPECT_EQ(s.error, c.error) << what;
+    EXPECT_FALSE(s.sent) << what;
+    EXPECT_EQ(s.credit, -1) << what;
   }
 }
 
