@@ -12,6 +12,8 @@
 #include "core/EngineThread.h"
 #include "core/NetEngine.h"
 #include "fakes/FakeTelekom.h"
+#include "fakes/ScopedConfig.h"
+#include "fakes/TestPki.h"
 #include "gateways/smsTelekom.h"
 #include "support/TestSupport.h"
 
@@ -443,6 +445,17 @@ TEST_F(TelekomTest, PagesInEveryDeclaredCharsetAreRead) {
     portal.setConsentRequired(true);
     EXPECT_EQ(StatusCheck(W("jánoš"), W("heslo")).credit, TM_CONSENT_REQUIRED) << charset;
   }
+}
+
+TEST_F(TelekomTest, ThePortalOverHttpsKeepsItsSession) {
+  fakes::ScopedConfig roots("CAFile", fakes::TestPki::instance().caFile);
+  FakeTelekom portal(fakes::FakeHttpServer::Scheme::Https);
+  portal.setAccount("jan", "heslo");
+  portal.setCredits(5);
+  EXPECT_EQ(StatusCheck().credit, 5);
+  const SendOutcome s = LoginAndSend({}).second;
+  EXPECT_TRUE(s.sent) << s.error;
+  EXPECT_EQ(s.credit, 2);
 }
 
 TEST_F(TelekomTest, BadLoginRepliesEndInTheirOwnOutcome) {
