@@ -144,7 +144,7 @@ TEST_F(TelekomWindow, CancelDuringTheLoginOfASendStillSends) {
   Click("bZrusit");
   EXPECT_EQ(Page(), 0);
   ASSERT_TRUE(Finished());
-  EXPECT_EQ(Page(), 0) << "the result lands in the hidden log pane";
+  EXPECT_EQ(Page(), 1) << "the report of the message that went out all the same comes back";
   EXPECT_EQ(portal.sent().size(), 1u);
   EXPECT_TRUE(Log().contains(U("Správa bola úspešne odoslaná"))) << Log().toStdString();
   EXPECT_EQ(Get<QTreeWidget>("lvHistory")->topLevelItemCount(), 1);
