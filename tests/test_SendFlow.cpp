@@ -392,8 +392,7 @@ TEST_F(SendFlowTest, AGatewayWithoutHandlersHereStartsNothing) {
   EXPECT_EQ(flow.WorkingEngine(3), nullptr);
   EXPECT_FALSE(front.statusPage) << "the user is not left on a page no answer reaches";
   ASSERT_EQ(platform.dialogs().messages().size(), 1u);
-  EXPECT_EQ(platform.dialogs().messages()[0].text,
-            W("Konto typu 3 zatiaľ nie je podporované."));
+  EXPECT_EQ(platform.dialogs().messages()[0].text, W("Konto typu 3 zatiaľ nie je podporované."));
   front.account.reset();
   front.statusPage = false;
   EXPECT_FALSE(flow.StatusCheck());
