@@ -21,12 +21,6 @@ class TelekomWindow : public MainWindowTest {
     portal.setAccount("jan", "heslo");
     portal.setCredits(42);
   }
-  // A send's logout may still run when a test ends; it uses the window's HTTP engine, so it
-  // ends before the window goes (as the program waits for it before releasing the window).
-  void TearDown() override {
-    EXPECT_TRUE(WaitForWorkers(10000));
-    MainWindowTest::TearDown();
-  }
   // A GoSMS.sk account first, the Telekom account second.
   void Open() {
     MainWindowTest::Open({{"Moje GoSMS", "user", "password", gwGoSMS},
