@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QTcpServer>
-
 #include "core/CodePage.h"
 #include "fakes/FakeHttpServer.h"
 #include "fakes/FakeUpdateServer.h"
@@ -78,13 +76,7 @@ TEST_F(CliUpdate, AFailedRequestPrintsTheEnginesMessageWithStatusThree) {
   EXPECT_EQ(o.out, "");
   EXPECT_EQ(o.err, "HTTP/1.1 404 Not Found\n");
 
-  int port = 0;
-  {
-    QTcpServer closed;  // a loopback port that nobody listens on once it is closed
-    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
-    port = closed.serverPort();
-  }
-  WriteConfig("UpdateBaseURL=http://127.0.0.1:" + std::to_string(port));
+  WriteConfig("UpdateBaseURL=" + fakes::FakeUpdateServer::ClosedBaseUrl());
   o = Run({QStringLiteral("update-check")});
   EXPECT_EQ(o.exitCode, 3) << o;
   EXPECT_EQ(o.err.rfind("Socket Error # 111\n", 0), 0u) << o;

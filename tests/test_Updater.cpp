@@ -5,7 +5,6 @@
 
 #include <QPointer>
 #include <QStringEncoder>
-#include <QTcpServer>
 #include <QThread>
 #include <optional>
 
@@ -201,13 +200,7 @@ TEST_F(UpdateCheck, AFailedRequestCompletesWithTheEnginesText) {
   EXPECT_EQ(c.reply, "");
   EXPECT_EQ(c.errorText, "HTTP/1.1 500 Internal Server Error");
 
-  int port = 0;
-  {
-    QTcpServer closed;  // a loopback port that nobody listens on once it is closed
-    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
-    port = closed.serverPort();
-  }
-  Config::instance().set("UpdateBaseURL", "http://127.0.0.1:" + std::to_string(port));
+  Config::instance().set("UpdateBaseURL", FakeUpdateServer::ClosedBaseUrl());
   c = Check();
   EXPECT_FALSE(c.success);
   EXPECT_EQ(c.errorText.rfind("Socket Error # 111", 0), 0u) << c.errorText;

@@ -1,5 +1,7 @@
 #include "fakes/FakeUpdateServer.h"
 
+#include <QTcpServer>
+
 #include "core/Config.h"
 
 namespace fakes {
@@ -22,6 +24,12 @@ FakeUpdateServer::FakeUpdateServer() : previousBase_(Cfg("UpdateBaseURL")) {
 }
 
 FakeUpdateServer::~FakeUpdateServer() { Config::instance().set("UpdateBaseURL", previousBase_); }
+
+std::string FakeUpdateServer::ClosedBaseUrl() {
+  QTcpServer closed;  // the port is free again once the server is closed
+  if (!closed.listen(QHostAddress::LocalHost)) return "http://127.0.0.1:1";
+  return "http://127.0.0.1:" + std::to_string(closed.serverPort());
+}
 
 void FakeUpdateServer::setDescription(std::string body, std::string contentType) {
   setReply(Reply::Text(std::move(body), std::move(contentType)));

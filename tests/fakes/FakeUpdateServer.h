@@ -42,6 +42,8 @@ class FakeUpdateServer {
   FakeUpdateServer& operator=(const FakeUpdateServer&) = delete;
 
   std::string baseUrl() const { return server_.baseUrl(); }
+  // A base address on 127.0.0.1 where nobody listens: a check there cannot connect.
+  static std::string ClosedBaseUrl();
 
   // The body (bytes as sent) of the next replies.
   void setDescription(std::string body, std::string contentType = "application/xml");
