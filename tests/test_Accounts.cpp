@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/IsmsGate.h"
+#include "gateways/Registry.h"
 #include "store/Accounts.h"
 #include "store/Ciphers.h"
 #include "store/MemStreamIniFile.h"

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "core/Composer.h"
-#include "core/IsmsGate.h"
+#include "flow/Composer.h"
+#include "gateways/Registry.h"
 #include "support/TestSupport.h"
 
 namespace {

@@ -35,7 +35,7 @@ class TScriptedEngine;
 
 class TScriptedWorker final : public TBaseEngineThread {
  public:
-  TScriptedWorker(TScriptedEngine& engine, unsigned long startDelayMs);
+  explicit TScriptedWorker(TScriptedEngine& engine);
 
   const TScript Script;
   static inline std::atomic<int> ended{0};
@@ -54,85 +54,78 @@ class TScriptedWorker final : public TBaseEngineThread {
     ErrorText = Script.ErrorText;
     LoggedIn = Script.LoggedIn;
   }
-  void Deliver() override;
+  void Deliver() override {
+    TBaseEngineThread::Deliver();
+    ++ended;
+  }
 };
 
-// A gateway reduced to the frame. CancelDetaches makes it behave like Three.ie,
+using TScriptedResult = std::function<void(TScriptedEngine* Sender, bool Success, int ErrorCode,
+                                           std::string ErrorText, bool LoggedIn)>;
+
+// The facts of a scripted gateway: [cancel unassigns][send on the calling thread].
+constexpr TGatewayFacts ScriptedFacts(bool cancelUnassigns, bool sendOnCallingThread) {
+  return {.TypeID = TGatewayId(99),
+          .Name = "Scripted",
+          .Description = "",
+          .Info = "",
+          .WebSiteKey = "GoSMSWebSite",
+          .Color = 0,
+          .BackColor = 0,
+          .SMSLength = 160,
+          .PartLength = 153,
+          .LongSMSLength = 459,
+          .FlashSMSLength = 0,
+          .CanFlash = false,
+          .CanLongSMS = true,
+          .CanBulk = true,
+          .SendOnCallingThread = sendOnCallingThread,
+          .CancelUnassigns = cancelUnassigns};
+}
+const TGatewayFacts kScriptedFacts[2][2] = {
+    {ScriptedFacts(false, false), ScriptedFacts(false, true)},
+    {ScriptedFacts(true, false), ScriptedFacts(true, true)}};
+
+// A gateway reduced to the frame. cancelDetaches makes it behave like Three.ie,
 // Orangeportal and O2 SK, which unassign their handlers on Cancel.
-class TScriptedEngine final : public TBaseEngine {
+class TScriptedEngine final
+    : public TGatewayEngine<TScriptedEngine, TScriptedWorker, TScriptedResult, TScriptedResult> {
  public:
-  using TResult = std::function<void(TScriptedEngine* Sender, bool Success, int ErrorCode,
-                                     std::string ErrorText, bool LoggedIn)>;
+  using TResult = TScriptedResult;
 
-  explicit TScriptedEngine(TScript script, bool cancelDetaches = false)
-      : Script(std::move(script)), CancelDetaches(cancelDetaches) {}
+  explicit TScriptedEngine(TScript script, bool cancelDetaches = false,
+                           bool sendOnCallingThread = true)
+      : TGatewayEngine(kScriptedFacts[cancelDetaches][sendOnCallingThread], nullptr),
+        Script(std::move(script)) {}
 
-  int GetTypeID() const override { return 99; }
-  std::string GetName() const override { return "Scripted"; }
-  std::string GetDescription() const override { return {}; }
-  std::string GetInfo() const override { return {}; }
-  std::string GetWebSite() const override { return {}; }
-  TColor GetColor() const override { return 0; }
-  TColor GetBackColor() const override { return 0; }
-  int GetSMSLength() const override { return 160; }
-  int GetPartLength() const override { return 153; }
-  int GetLongSMSLength() const override { return 459; }
-  int GetFlashSMSLength() const override { return 0; }
-  bool CanFlash() const override { return false; }
-  bool CanLongSMS() const override { return true; }
-  bool CanBulk() const override { return true; }
-  void Logout() override {}
-  void Cancel() override {
-    if (!CancelDetaches) return;
-    OnLoginResult = nullptr;
-    OnSendResult = nullptr;
-  }
+  void Login() { Start(esLogin); }
+  void Send() { Start(esSend); }
 
-  void Login() {
-    State = esLogin;
-    StartWorker(std::make_unique<TScriptedWorker>(*this, 1), RunOn::OwnThread);
+  void LoginDone(const TBaseEngineThread& worker) override {
+    Done(worker);
+    DeliverLogin(HttpOK, ErrorCode, ErrorText, LoggedIn);
   }
-  void Send(RunOn where) {
-    State = esSend;
-    StartWorker(std::make_unique<TScriptedWorker>(*this, 500), where);
-  }
-
-  void LoginDone(const TScriptedWorker& worker) {
-    Done(worker, [this] { Tick(OnLoginResult); });
-  }
-  void SendDone(const TScriptedWorker& worker) {
-    Done(worker, [this] { Tick(OnSendResult); });
+  void SendDone(const TBaseEngineThread& worker) override {
+    Done(worker);
+    DeliverSend(HttpOK, ErrorCode, ErrorText, LoggedIn);
   }
 
   TScript Script;
-  const bool CancelDetaches;
-  TResult OnLoginResult;
-  TResult OnSendResult;
   int CopyBacks = 0;
   Clock::time_point CopyBackAt;
   QThread* CopyBackThread = nullptr;
 
  private:
-  void Done(const TScriptedWorker& worker, std::function<void()> tick) {
+  void Done(const TBaseEngineThread& worker) {
     ++CopyBacks;
     CopyBackAt = Clock::now();
     CopyBackThread = QThread::currentThread();
     CopyCommon(worker);
-    StartResultTimer(std::move(tick));
-  }
-  void Tick(const TResult& slot) {
-    if (auto handler = slot) handler(this, HttpOK, ErrorCode, ErrorText, LoggedIn);
   }
 };
 
-TScriptedWorker::TScriptedWorker(TScriptedEngine& engine, unsigned long startDelayMs)
-    : TBaseEngineThread(engine, startDelayMs), Script(engine.Script) {}
-
-void TScriptedWorker::Deliver() {
-  if (State == esLogin) CopyBack(&TScriptedEngine::LoginDone);
-  if (State == esSend) CopyBack(&TScriptedEngine::SendDone);
-  ++ended;
-}
+TScriptedWorker::TScriptedWorker(TScriptedEngine& engine)
+    : TBaseEngineThread(engine), Script(engine.Script) {}
 
 // Records every call of a handler; never looks at the engine after the call.
 struct TCalls {
@@ -217,7 +210,7 @@ TEST_F(EngineFrame, SendOnTheCallingThreadReturnsAfterTheCopyBackAndDeliversLate
   const int workersBefore = LiveWorkerCount();
 
   const auto started = Clock::now();
-  engine->Send(TBaseEngine::RunOn::CallingThread);
+  engine->Send();
   const auto returned = Clock::now();
 
   EXPECT_GE(MsBetween(started, returned), 550) << "start delay and the conversation";
@@ -290,7 +283,7 @@ TEST_F(EngineFrame, HandlerMayStartTheNextSendOrReleaseTheEngine) {
   int loginCalls = 0;
   engine->OnLoginResult = [&](TScriptedEngine* sender, bool, int, std::string, bool) {
     ++loginCalls;
-    sender->Send(TBaseEngine::RunOn::CallingThread);
+    sender->Send();
   };
   engine->OnSendResult = sendCalls.Handler();
   engine->Login();
@@ -302,11 +295,12 @@ TEST_F(EngineFrame, HandlerMayStartTheNextSendOrReleaseTheEngine) {
 
   // A handler that releases the engine it was called by.
   TCalls calls;
+  engine = std::make_shared<TScriptedEngine>(TScript{}, false, false);
   engine->OnSendResult = [&](TScriptedEngine* s, bool ok, int code, std::string text, bool in) {
     calls.Handler()(s, ok, code, std::move(text), in);
     engine.reset();
   };
-  engine->Send(TBaseEngine::RunOn::OwnThread);
+  engine->Send();
   ASSERT_TRUE(WaitFor([&] { return calls.count > 0; }));
   Settle(100);
   EXPECT_FALSE(engine);

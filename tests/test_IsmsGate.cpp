@@ -8,7 +8,7 @@
 
 #include "core/Config.h"
 #include "core/EngineThread.h"
-#include "core/IsmsGate.h"
+#include "gateways/Registry.h"
 #include "gateways/smsFishText.h"
 #include "gateways/smsGoSMS.h"
 #include "gateways/smsO2SK.h"

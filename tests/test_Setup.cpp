@@ -2,6 +2,7 @@
 
 #include "core/NetEngine.h"
 #include "fakes/FakeHttpServer.h"
+#include "flow/Connection.h"
 #include "store/Ciphers.h"
 #include "store/MemStreamIniFile.h"
 #include "store/Profile.h"

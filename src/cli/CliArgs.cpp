@@ -4,7 +4,7 @@
 #include <map>
 
 #include "core/CodePage.h"
-#include "core/IsmsGate.h"
+#include "gateways/Registry.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 
 #include "cli/Terminal.h"
 #include "core/CodePage.h"
+#include "flow/Connection.h"
 #include "store/Ciphers.h"
 #include "store/Profile.h"
 

@@ -11,11 +11,11 @@
 #include "cli/Terminal.h"
 #include "cli/TerminalFront.h"
 #include "core/CodePage.h"
-#include "core/Composer.h"
 #include "core/Config.h"
 #include "core/EngineThread.h"
 #include "core/Funkcie.h"
-#include "core/IsmsGate.h"
+#include "flow/Composer.h"
+#include "gateways/Registry.h"
 #include "store/Accounts.h"
 #include "store/ListStore.h"
 #include "store/Profile.h"
@@ -295,7 +295,8 @@ int RunSend(const TCliArgs& args, const TOpenedProfile& profile, TNetEngine& net
   const std::optional<TRecipientFields> recipients = RecipientFields(args.To);
   if (!recipients) return kExitUsage;
 
-  TTerminalFront front(net, profile.Name, profile.Settings, *account, text, *recipients);
+  TTerminalFront front(net, profile.Name, profile.Settings, *account, text, *recipients,
+                       {args.Flash, args.Archive, args.DeliveryReport});
   return RunFlow(front, true);
 }
 

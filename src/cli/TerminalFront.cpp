@@ -43,13 +43,15 @@ std::string TerminalLines(const std::string& cp1250) {
 }  // namespace
 
 TTerminalFront::TTerminalFront(TNetEngine& net, std::string profile, TSetupValues settings,
-                               TPKonto account, std::string text, TRecipientFields recipients)
+                               TPKonto account, std::string text, TRecipientFields recipients,
+                               TSendOptions options)
     : net_(net),
       profile_(std::move(profile)),
       settings_(std::move(settings)),
       account_(std::move(account)),
       text_(std::move(text)),
-      recipients_(std::move(recipients)) {}
+      recipients_(std::move(recipients)),
+      options_(options) {}
 
 void TTerminalFront::AppendLog(const std::string& text, TLogStyle style) {
   pane_.push_back({text, style});

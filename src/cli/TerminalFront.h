@@ -9,13 +9,14 @@
 #include <vector>
 
 #include "core/Platform.h"
-#include "core/SendFlow.h"
+#include "flow/SendFlow.h"
 
 class TTerminalFront final : public ISendFront {
  public:
   // profile: where a sent message is recorded. text and recipients: Windows-1250.
   TTerminalFront(TNetEngine& net, std::string profile, TSetupValues settings, TPKonto account,
-                 std::string text = {}, TRecipientFields recipients = {});
+                 std::string text = {}, TRecipientFields recipients = {},
+                 TSendOptions options = {});
 
   // Runs once the final handler has written its lines.
   std::function<void()> OnFinished;
@@ -34,6 +35,7 @@ class TTerminalFront final : public ISendFront {
   void ShowStatusPage() override {}
   std::string MessageText() const override { return text_; }
   TRecipientFields Recipients() const override { return recipients_; }
+  TSendOptions SendOptions() const override { return options_; }
   std::optional<TPKonto> SelectedAccount() const override { return account_; }
   TSetupValues Settings() const override { return settings_; }
   // Each recorded message goes into the profile at once: there is no list to save later.
@@ -57,6 +59,7 @@ class TTerminalFront final : public ISendFront {
   const TPKonto account_;
   const std::string text_;
   const TRecipientFields recipients_;
+  const TSendOptions options_;
   std::vector<TRun> pane_;
   std::optional<TOutcome> outcome_;
 };

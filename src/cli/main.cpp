@@ -7,9 +7,9 @@
 #include "cli/Terminal.h"
 #include "cli/TerminalFront.h"
 #include "core/Funkcie.h"
-#include "core/IsmsGate.h"
 #include "core/NetEngine.h"
 #include "core/Platform.h"
+#include "gateways/Registry.h"
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);

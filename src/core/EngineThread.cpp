@@ -7,12 +7,30 @@
 #include <mutex>
 
 #include "core/CodePage.h"
+#include "core/Config.h"
 
 namespace {
 
-constexpr int kResultDelayMs = 100;
-
 std::atomic<int> liveWorkers{0};
+std::atomic<bool> paced{true};
+
+// A fact's UTF-8 text with every "{Key}" replaced by the configuration value Key.
+std::string ExpandFactText(std::string_view text) {
+  std::string out;
+  size_t at = 0;
+  while (at < text.size()) {
+    const size_t open = text.find('{', at);
+    const size_t close = open == std::string_view::npos ? open : text.find('}', open);
+    if (close == std::string_view::npos) {
+      out += Utf8ToCp1250(text.substr(at));
+      break;
+    }
+    out += Utf8ToCp1250(text.substr(at, open - at));
+    out += Cfg(std::string(text.substr(open + 1, close - open - 1)));
+    at = close + 1;
+  }
+  return out;
+}
 
 // Guards the copy-backs of worker threads against the end of the application object:
 // once it is closing no worker posts to it, and every copy-back already posted is run
@@ -48,17 +66,31 @@ void InstallGateOnce() {
 
 }  // namespace
 
+void SetPacing(bool on) { paced = on; }
+bool Pacing() { return paced.load(); }
+
 // ---- engine base ----
 
-TBaseEngine::TBaseEngine(TNetEngine* net) : net_(net) {}
+TBaseEngine::TBaseEngine(const TGatewayFacts& facts, TNetEngine* net) : facts_(facts), net_(net) {}
 
 TBaseEngine::~TBaseEngine() = default;
 
+std::string TBaseEngine::GetName() const { return Utf8ToCp1250(facts_.Name); }
+std::string TBaseEngine::GetDescription() const { return ExpandFactText(facts_.Description); }
+std::string TBaseEngine::GetInfo() const { return ExpandFactText(facts_.Info); }
+std::string TBaseEngine::GetWebSite() const { return Cfg(facts_.WebSiteKey); }
+
+void TBaseEngine::Cancel() {
+  if (facts_.CancelUnassigns) UnassignHandlers();
+}
+
 void TBaseEngine::LogoutDone(const TBaseEngineThread&) { LoggedIn = false; }
 
-void TBaseEngine::StartWorker(std::unique_ptr<TBaseEngineThread> worker, RunOn where) {
+void TBaseEngine::StartWorker(std::unique_ptr<TBaseEngineThread> worker) {
+  const bool login = State == esLogin || State == esSecurityCode;
+  worker->StartDelay = !Pacing() ? 0 : login ? kLoginStartDelayMs : kSendStartDelayMs;
   worker_ = worker.get();
-  if (where == RunOn::CallingThread) {
+  if (State == esSend && facts_.SendOnCallingThread) {
     worker->Work();
     return;
   }
@@ -85,7 +117,7 @@ void TBaseEngine::StartResultTimer(std::function<void()> tick) {
   resultTimer_ = timer;
   timer->setSingleShot(true);
   timer->setTimerType(Qt::PreciseTimer);  // a coarse timer may fire a few ms early
-  timer->setInterval(kResultDelayMs);
+  timer->setInterval(Pacing() ? kResultDelayMs : 0);
   connect(timer, &QTimer::timeout, this, [timer, tick = std::move(tick)] {
     timer->stop();
     tick();
@@ -95,9 +127,8 @@ void TBaseEngine::StartResultTimer(std::function<void()> tick) {
 
 // ---- worker base ----
 
-TBaseEngineThread::TBaseEngineThread(TBaseEngine& engine, unsigned long startDelayMs)
-    : StartDelay(startDelayMs),
-      State(engine.State),
+TBaseEngineThread::TBaseEngineThread(TBaseEngine& engine)
+    : State(engine.State),
       LoginName(engine.LoginName),
       Password(engine.Password),
       Net(engine.Net()),
@@ -122,6 +153,23 @@ void TBaseEngineThread::Execute() {
       break;
     case esLogout:
       DoLogout();
+      break;
+    case esNone:
+      break;
+  }
+}
+
+void TBaseEngineThread::Deliver() {
+  switch (State) {
+    case esLogin:
+    case esSecurityCode:
+      CopyBackWith([this](TBaseEngine& engine) { engine.LoginDone(*this); });
+      break;
+    case esSend:
+      CopyBackWith([this](TBaseEngine& engine) { engine.SendDone(*this); });
+      break;
+    case esLogout:
+      CopyBackWith([this](TBaseEngine& engine) { engine.LogoutDone(*this); });
       break;
     case esNone:
       break;

@@ -22,14 +22,42 @@
 class TNetEngine;
 class TBaseEngineThread;
 
-// Base of the seven engines: the common state, the current worker and the result timer.
-// Lives on the user-interface thread; held by std::shared_ptr.
+// Start delays of the workers: they let the window repaint between the steps of an operation.
+inline constexpr unsigned long kLoginStartDelayMs = 1;   // a login, Three.ie's security-code step
+inline constexpr unsigned long kSendStartDelayMs = 500;  // a send or a logout
+inline constexpr int kResultDelayMs = 100;               // from a copy-back to its handler
+
+// Whether operations are paced for a window (the start delays and the result timer's 100 ms)
+// or run each step at once (a program without a window). On by default; set once at start.
+void SetPacing(bool paced);
+bool Pacing();
+
+// Base of the seven engines: the gateway's facts, the common state, the current worker and
+// the result timer. Lives on the user-interface thread; held by std::shared_ptr.
 class TBaseEngine : public QObject, public ISMSEngine {
   Q_OBJECT
  public:
   // net: the program's HTTP engine for a working engine; null for the registry's engines.
-  explicit TBaseEngine(TNetEngine* net = nullptr);
+  TBaseEngine(const TGatewayFacts& facts, TNetEngine* net);
   ~TBaseEngine() override;
+
+  const TGatewayFacts& Facts() const { return facts_; }
+
+  // The constant operations, answered from the facts.
+  int GetTypeID() const final { return facts_.TypeID; }
+  std::string GetName() const final;
+  std::string GetDescription() const final;
+  std::string GetInfo() const final;
+  std::string GetWebSite() const final;
+  TColor GetColor() const final { return facts_.Color; }
+  TColor GetBackColor() const final { return facts_.BackColor; }
+  int GetSMSLength() const final { return facts_.SMSLength; }
+  int GetPartLength() const final { return facts_.PartLength; }
+  int GetLongSMSLength() const final { return facts_.LongSMSLength; }
+  int GetFlashSMSLength() const final { return facts_.FlashSMSLength; }
+  bool CanFlash() const final { return facts_.CanFlash; }
+  bool CanLongSMS() const final { return facts_.CanLongSMS; }
+  bool CanBulk() const final { return facts_.CanBulk; }
 
   TNetEngine* Net() const { return net_; }
   // The worker of the last operation while it runs, else null; not owned.
@@ -37,9 +65,12 @@ class TBaseEngine : public QObject, public ISMSEngine {
   // The timer of the last delivery, or null before the first; owned.
   QTimer* ResultTimer() const { return resultTimer_; }
 
-  // A running worker is not stopped and its findings are still delivered. Three.ie,
-  // Orangeportal and O2 SK unassign their handlers instead.
-  void Cancel() override {}
+  // A running worker is never stopped. Where the facts say so the result handlers are
+  // unassigned, so nothing more of the operation reaches the caller; otherwise its findings
+  // are still delivered.
+  void Cancel() override;
+  // The logout of a gateway without a logout conversation does nothing.
+  void Logout() override {}
 
   // The inputs of the current operation and the findings of the last worker. Written on
   // the user-interface thread only.
@@ -51,27 +82,75 @@ class TBaseEngine : public QObject, public ISMSEngine {
   std::string ErrorText;
   bool LoggedIn = false;
 
-  // Copy-back of a logout: the login has ended. No timer and no handler follow.
-  void LogoutDone(const TBaseEngineThread& worker);
-
-  // Where a worker runs: logins, logouts and some sends on their own thread; the sends of
-  // Telekom, GoSMS.sk, SMS-Brana.sk and FishText.com on the calling (user-interface) thread.
-  enum class RunOn { OwnThread, CallingThread };
+  // Copy-backs, run on the user-interface thread while the worker waits. LoginDone and
+  // SendDone of a gateway copy its findings and deliver them to its handler; LogoutDone
+  // ends the login, and no timer and no handler follow.
+  virtual void LoginDone(const TBaseEngineThread&) {}
+  virtual void SendDone(const TBaseEngineThread&) {}
+  virtual void LogoutDone(const TBaseEngineThread& worker);
 
  protected:
-  // Starts a worker made for this engine and remembers it as the current one. On its own
-  // thread it frees itself when it ends; on the calling thread this returns after the
-  // conversation and the copy-back.
-  void StartWorker(std::unique_ptr<TBaseEngineThread> worker, RunOn where);
+  // Starts a worker made for this engine for its State and remembers it as the current one:
+  // a login after kLoginStartDelayMs, a send or logout after kSendStartDelayMs (none without
+  // pacing); on its own thread, which it frees when it ends, except a send of a gateway whose
+  // facts keep it on the calling thread, where this returns after the copy-back.
+  void StartWorker(std::unique_ptr<TBaseEngineThread> worker);
   // Takes HttpOK, ErrorCode, ErrorText and LoggedIn from a worker.
   void CopyCommon(const TBaseEngineThread& worker);
-  // Releases the previous result timer and starts a new 100 ms one whose one tick runs tick.
+  // Releases the previous result timer and starts a new one (kResultDelayMs, 0 without
+  // pacing) whose one tick runs tick.
   void StartResultTimer(std::function<void()> tick);
+  virtual void UnassignHandlers() {}
 
  private:
+  const TGatewayFacts& facts_;
   TNetEngine* const net_;
   QPointer<TBaseEngineThread> worker_;
   QTimer* resultTimer_ = nullptr;
+};
+
+// The typed middle of a gateway's engine: its result handlers, starting its worker, and
+// delivering a result to a handler from the result timer. Engine is the gateway's engine
+// class, Worker its TEngineThread; LoginResult and SendResult the handlers' types.
+template <class Engine, class Worker, class LoginResult, class SendResult>
+class TGatewayEngine : public TBaseEngine {
+ public:
+  using TLoginResult = LoginResult;
+  using TSendResult = SendResult;
+
+  TLoginResult OnLoginResult;
+  TSendResult OnSendResult;
+
+ protected:
+  TGatewayEngine(const TGatewayFacts& facts, TNetEngine* net) : TBaseEngine(facts, net) {}
+
+  // Sets State and starts a worker that copies the engine's inputs now.
+  void Start(TEngineState state) {
+    State = state;
+    StartWorker(std::make_unique<Worker>(static_cast<Engine&>(*this)));
+  }
+  // The worker of a copy-back, as the gateway's own class.
+  static const Worker& Findings(const TBaseEngineThread& worker) {
+    return static_cast<const Worker&>(worker);
+  }
+  // Calls the handler from the result timer with the engine and these values. The handler is
+  // copied first: it may release this engine.
+  template <class... Values>
+  void DeliverLogin(Values... values) {
+    StartResultTimer([this, values...] {
+      if (auto handler = OnLoginResult) handler(static_cast<Engine*>(this), values...);
+    });
+  }
+  template <class... Values>
+  void DeliverSend(Values... values) {
+    StartResultTimer([this, values...] {
+      if (auto handler = OnSendResult) handler(static_cast<Engine*>(this), values...);
+    });
+  }
+  void UnassignHandlers() override {
+    OnLoginResult = nullptr;
+    OnSendResult = nullptr;
+  }
 };
 
 // Base of every gateway's worker (TEngineThread of each gateway unit). Made on the
@@ -79,13 +158,13 @@ class TBaseEngine : public QObject, public ISMSEngine {
 class TBaseEngineThread : public QThread {
   Q_OBJECT
  public:
-  TBaseEngineThread(TBaseEngine& engine, unsigned long startDelayMs);
+  explicit TBaseEngineThread(TBaseEngine& engine);
   ~TBaseEngineThread() override;
 
   // Sleeps for the start delay, runs the conversation, copies the findings back. Throws nothing.
   void Work();
 
-  const unsigned long StartDelay;  // milliseconds
+  unsigned long StartDelay = 0;  // milliseconds; set by the engine that starts the worker
   // Copies of the engine's inputs, taken when the worker was made.
   const TEngineState State;
   const std::string LoginName;
@@ -106,20 +185,14 @@ class TBaseEngineThread : public QThread {
   virtual void DoLogin() {}
   virtual void DoSend() {}
   virtual void DoLogout() {}
-  // Hands the findings to the engine through CopyBack; may hand nothing (a state without a
-  // conversation, a logout that has nothing to report).
-  virtual void Deliver() = 0;
+  // Hands the findings to the engine's LoginDone, SendDone or LogoutDone by State. A gateway
+  // whose logout has nothing to report overrides it.
+  virtual void Deliver();
 
-  // Runs routine(engine, this worker) on the user-interface thread and waits until it has
-  // run: a plain call on that thread, else a blocking call through the application object.
-  // Does nothing when the engine has been released or the application is closing. Returns
-  // whether the routine ran.
-  template <class Engine, class Worker>
-  bool CopyBack(void (Engine::*routine)(const Worker&)) {
-    return CopyBackWith([this, routine](TBaseEngine& engine) {
-      (static_cast<Engine&>(engine).*routine)(static_cast<const Worker&>(*this));
-    });
-  }
+  // Runs routine(engine) on the user-interface thread and waits until it has run: a plain
+  // call on that thread, else a blocking call through the application object. Does nothing
+  // when the engine has been released or the application is closing. Returns whether the
+  // routine ran.
   bool CopyBackWith(const std::function<void(TBaseEngine&)>& routine);
 
  private:

@@ -1,14 +1,48 @@
 #pragma once
-// The gateway interface that every service engine implements, the shared result codes, and
-// the registry of one constant engine per gateway type.
+// The gateway interface that every service engine implements, the gateway type ids, the
+// table of each gateway's fixed facts, and the shared result codes.
 
 #include <cstdint>
-#include <memory>
 #include <string>
-#include <vector>
 
 // A Windows colour value: 0x00BBGGRR, blue in the high byte.
 using TColor = std::uint32_t;
+
+// The gateway type ids as accounts store them; 1 and 3 are not used.
+enum TGatewayId : int {
+  gwOrangeportal = 0,
+  gwTelekom = 2,
+  gwThree = 4,
+  gwGoSMS = 5,
+  gwSMSBrana = 6,
+  gwO2SK = 7,
+  gwFishText = 8,
+};
+
+// Whether an account's stored type id names one of the gateways.
+bool IsKnownGatewayId(int typeId);
+
+// What never changes about a gateway: the answers to the constant operations of ISMSEngine
+// and how its engine behaves in the shared frame.
+struct TGatewayFacts {
+  TGatewayId TypeID;
+  const char* Name;  // UTF-8
+  // UTF-8 texts; "{Key}" stands for the configuration value Key (a domain, a price list).
+  const char* Description;
+  const char* Info;
+  const char* WebSiteKey;  // the configuration key of the bare host name
+  TColor Color;
+  TColor BackColor;
+  int SMSLength;
+  int PartLength;
+  int LongSMSLength;
+  int FlashSMSLength;
+  bool CanFlash;
+  bool CanLongSMS;
+  bool CanBulk;
+  bool SendOnCallingThread;  // the send runs where Send was called, not on a thread of its own
+  bool CancelUnassigns;      // Cancel unassigns the result handlers instead of doing nothing
+};
 
 // The operation an engine last started; its worker reads it to choose what to do.
 enum TEngineState {
@@ -53,17 +87,3 @@ class ISMSEngine {
   virtual void Logout() = 0;
   virtual void Cancel() = 0;
 };
-
-using TEngineList = std::vector<std::shared_ptr<ISMSEngine>>;
-
-// Fills the registry with one engine of each gateway, in the order Orangeportal, Telekom,
-// Three.ie, GoSMS.sk, SMS-Brana.sk, O2 SK, FishText.com. Called once at start; a second call
-// changes nothing. Its engines are used only for their constants and never log in. The
-// registry is released with the application object.
-void BuildEngineRegistry();
-
-// The registry in its fixed order; a look-up before BuildEngineRegistry builds it first.
-const TEngineList& EngineRegistry();
-
-// The first registry engine whose type id equals typeId, or null when none does.
-std::shared_ptr<ISMSEngine> FindEngine(int typeId);

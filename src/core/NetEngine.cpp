@@ -400,12 +400,12 @@ struct Failure {
 int SocketErrorCode(long osErrno) {
   switch (osErrno) {
     case ETIMEDOUT:
-      return 10060;
+      return kErrTimedOut;
     case ECONNRESET:
     case EPIPE:
-      return 10054;
+      return kErrConnReset;
     case ECONNREFUSED:
-      return 10061;
+      return kErrConnRefused;
     default:
       return 0;
   }
@@ -421,7 +421,7 @@ std::string StatusText(const Hop& hop, long status) {
 }
 
 Failure Describe(const Hop& hop) {
-  if (hop.ReadTimedOut) return {"Read timed out.", 10060};
+  if (hop.ReadTimedOut) return {"Read timed out.", kErrTimedOut};
   if (hop.TooLarge)
     return {
         "Reply too large: more than " + std::to_string(TNetEngine::kMaxReplyBytes >> 20) + " MB.",
@@ -431,7 +431,7 @@ Failure Describe(const Hop& hop) {
     case CURLE_OK:
       return {StatusText(hop, hop.Status), 0};
     case CURLE_OPERATION_TIMEDOUT:
-      return {"Connect timed out.", 10060};
+      return {"Connect timed out.", kErrTimedOut};
     case CURLE_GOT_NOTHING:
     case CURLE_PARTIAL_FILE:
       return {"Connection Closed Gracefully.", 0};

@@ -11,6 +11,12 @@
 #include <string>
 #include <vector>
 
+// The socket error numbers a failed request carries in ErrorCode, as the error reporter knows
+// them; 0 means no number is known.
+inline constexpr int kErrTimedOut = 10060;
+inline constexpr int kErrConnReset = 10054;
+inline constexpr int kErrConnRefused = 10061;
+
 // One request and its outcome. Texts are Windows-1250 bytes.
 struct TNetAction {
   std::string Name;       // chooses the cookie jar and names the log file
@@ -19,7 +25,7 @@ struct TNetAction {
   std::string Referer;    // empty = no Referer header
   std::string PostData;   // already URL-encoded, sent byte for byte
   std::string ErrorText;  // after failure: what went wrong
-  int ErrorCode = 0;      // 10060 time-out, 10054 reset, 10061 refused, else 0
+  int ErrorCode = 0;      // kErrTimedOut, kErrConnReset, kErrConnRefused or 0
   bool Success = false;   // the request completed and a reply body was read
 
   // Names a value that the request log must never show (a password, a digest). Its

@@ -10,6 +10,29 @@
 #include "core/NetEngine.h"
 
 namespace smsGoSMS {
+
+const TGatewayFacts kFacts = {
+    .TypeID = gwGoSMS,
+    .Name = "GoSMS.sk",
+    .Description = "Tento typ konta je nezávislou nadstavbou nad GoSMS.sk SMS bránou.",
+    .Info =
+        "S touto službou môžete zasielať SMS do celého sveta. Aktuálna cena jednej SMS je "
+        "0,058 € do sietí s medzinárodnou predvoľbou +421, +420 a 0,089 € do ostatných "
+        "sietí sveta.",
+    .WebSiteKey = "GoSMSWebSite",
+    .Color = 10459014,      // 9F9786
+    .BackColor = 15131615,  // E6E3DF
+    .SMSLength = 160,
+    .PartLength = 156,
+    .LongSMSLength = 1404,  // 9 parts of 156
+    .FlashSMSLength = 0,
+    .CanFlash = false,
+    .CanLongSMS = true,
+    .CanBulk = true,
+    .SendOnCallingThread = true,
+    .CancelUnassigns = false,
+};
+
 namespace {
 
 const char kRequestName[] = "GoSMS";
@@ -22,22 +45,10 @@ bool Contains(std::string_view text, std::string_view marker) {
 
 // The number on the line that begins after key, with "." as the decimal point; -1 when the
 // line is missing or holds no such number.
-long double FigureAfter(std::string_view key, const std::string& reply) {
+long double FigureAfter(std::string_view key, std::string_view reply) {
   long double value = CREDIT_UNKNOWN;
   ParseDecimal(ExtractBetween(key, "\n", reply, true), value);
   return value;
-}
-
-// The numbers joined by ","; the first "+" becomes "00", later ones stay.
-std::string NumberList(const std::vector<std::string>& numbers) {
-  std::string joined;
-  for (size_t i = 0; i < numbers.size(); ++i) {
-    if (i > 0) joined += ',';
-    joined += numbers[i];
-  }
-  if (const size_t plus = joined.find('+'); plus != std::string::npos)
-    joined.replace(plus, 1, "00");
-  return joined;
 }
 
 }  // namespace
@@ -55,25 +66,59 @@ std::string AuthDigest(std::string_view bytes) {
   return hex;
 }
 
-TEngineThread::TEngineThread(TGoSMSEngine& engine, unsigned long startDelayMs)
-    : TBaseEngineThread(engine, startDelayMs),
+std::string NumberList(const std::vector<std::string>& numbers) {
+  std::string joined;
+  for (size_t i = 0; i < numbers.size(); ++i) {
+    if (i > 0) joined += ',';
+    joined += numbers[i];
+  }
+  if (const size_t plus = joined.find('+'); plus != std::string::npos)
+    joined.replace(plus, 1, "00");
+  return joined;
+}
+
+// The markers are matched case-sensitively, in this order.
+TCreditReply ReadCreditReply(std::string_view reply) {
+  TCreditReply r;
+  if (Contains(reply, "ERR_AUTH")) {
+    r.Credit = CREDIT_AUTH_FAILED;
+  } else if (Contains(reply, "ERR")) {
+    r.Credit = CREDIT_SERVICE_ERROR;
+  } else {
+    r.LoggedIn = true;
+    r.Credit = FigureAfter("CREDIT=", reply);
+  }
+  return r;
+}
+
+// The markers are matched case-sensitively, in this order: a reply with an error marker is
+// an error even when it also says "OK".
+TSendReply ReadSendReply(std::string_view reply) {
+  TSendReply r;
+  if (Contains(reply, "ERR")) {
+    if (Contains(reply, "ERR_WRONG_NUMBER"))
+      r.SendStatus = ssBadNumber;
+    else if (Contains(reply, "ERR_CREDIT"))
+      r.SendStatus = ssNoCredit;
+    else if (Contains(reply, "ERR_AUTH"))
+      r.Credit = CREDIT_AUTH_FAILED;
+    else
+      r.Credit = CREDIT_SERVICE_ERROR;
+  } else if (Contains(reply, "OK")) {
+    r.SendStatus = ssSent;
+    r.LoggedIn = true;
+    r.Credit = FigureAfter("CREDIT_AFTER=", reply);
+    r.Price = FigureAfter("PRICE=", reply);
+  }
+  return r;
+}
+
+TEngineThread::TEngineThread(TGoSMSEngine& engine)
+    : TBaseEngineThread(engine),
       ForSending(engine.ForSending),
       Text(engine.Text),
       Recipients(engine.Recipients),
       LoginToken(engine.LoginToken) {}
-
-void TEngineThread::Deliver() {
-  switch (State) {
-    case esLogin:
-      CopyBack(&TGoSMSEngine::LoginDone);
-      break;
-    case esSend:
-      CopyBack(&TGoSMSEngine::SendDone);
-      break;
-    default:
-      break;
-  }
-}
 
 // Status check: the token request, then the credit request, whose outcome is reported.
 // Before a send: the token request alone; the password is checked only by the send.
@@ -93,8 +138,11 @@ void TEngineThread::DoLogin() {
   std::string reply;
   if (Ask(Net->NewGet(kRequestName, Api() + "?login=" + login + "&auth=" + QueryParamEncode(auth) +
                                         "&command=credit"),
-          auth, reply))
-    ReadCreditReply(reply);
+          auth, reply)) {
+    const TCreditReply r = ReadCreditReply(reply);
+    LoggedIn = r.LoggedIn;
+    Credit = r.Credit;
+  }
 }
 
 void TEngineThread::DoSend() {
@@ -105,8 +153,13 @@ void TEngineThread::DoSend() {
                       Api() + "?login=" + URLEncode(LoginName) + "&auth=" + URLEncode(auth) +
                           "&command=send&number=" + URLEncode(NumberList(Recipients)) +
                           "&message=" + URLEncode(Text)),
-          auth, reply))
-    ReadSendReply(reply);
+          auth, reply)) {
+    const TSendReply r = ReadSendReply(reply);
+    LoggedIn = r.LoggedIn;
+    SendStatus = r.SendStatus;
+    Credit = r.Credit;
+    Price = r.Price;
+  }
 }
 
 // Performs and releases the request, whose outcome becomes the reported one. The request
@@ -126,97 +179,36 @@ std::string TEngineThread::Auth() const {
   return AuthDigest(Cfg("GoSMSDigestPrefix") + LoginToken + Password + Cfg("GoSMSDigestSuffix"));
 }
 
-// The markers are matched case-sensitively, in this order.
-void TEngineThread::ReadCreditReply(const std::string& reply) {
-  if (Contains(reply, "ERR_AUTH")) {
-    Credit = CREDIT_AUTH_FAILED;
-  } else if (Contains(reply, "ERR")) {
-    Credit = CREDIT_SERVICE_ERROR;
-  } else {
-    LoggedIn = true;
-    Credit = FigureAfter("CREDIT=", reply);
-  }
-}
-
-// The markers are matched case-sensitively, in this order: a reply with an error marker is
-// an error even when it also says "OK".
-void TEngineThread::ReadSendReply(const std::string& reply) {
-  SendStatus = ssFailed;
-  if (Contains(reply, "ERR")) {
-    if (Contains(reply, "ERR_WRONG_NUMBER"))
-      SendStatus = ssBadNumber;
-    else if (Contains(reply, "ERR_CREDIT"))
-      SendStatus = ssNoCredit;
-    else if (Contains(reply, "ERR_AUTH"))
-      Credit = CREDIT_AUTH_FAILED;
-    else
-      Credit = CREDIT_SERVICE_ERROR;
-  } else if (Contains(reply, "OK")) {
-    SendStatus = ssSent;
-    LoggedIn = true;
-    Credit = FigureAfter("CREDIT_AFTER=", reply);
-    Price = FigureAfter("PRICE=", reply);
-  }
-}
-
 }  // namespace smsGoSMS
 
-TGoSMSEngine::TGoSMSEngine(TNetEngine* net) : TBaseEngine(net) {}
-
-std::string TGoSMSEngine::GetName() const { return "GoSMS.sk"; }
-
-std::string TGoSMSEngine::GetDescription() const {
-  static const std::string text =
-      Utf8ToCp1250("Tento typ konta je nezávislou nadstavbou nad GoSMS.sk SMS bránou.");
-  return text;
-}
-
-std::string TGoSMSEngine::GetInfo() const {
-  static const std::string text = Utf8ToCp1250(
-      "S touto službou môžete zasielať SMS do celého sveta. Aktuálna cena jednej SMS je "
-      "0,058 € do sietí s medzinárodnou predvoľbou +421, +420 a 0,089 € do ostatných sietí "
-      "sveta.");
-  return text;
-}
-
-std::string TGoSMSEngine::GetWebSite() const { return Cfg("GoSMSWebSite"); }
+TGoSMSEngine::TGoSMSEngine(TNetEngine* net) : TGatewayEngine(smsGoSMS::kFacts, net) {}
 
 void TGoSMSEngine::Login(const std::string& login, const std::string& password, bool forSending) {
   LoginName = login;
   Password = password;
   ForSending = forSending;
-  State = esLogin;
-  StartWorker(std::make_unique<smsGoSMS::TEngineThread>(*this, 1), RunOn::OwnThread);
+  Start(esLogin);
 }
 
 void TGoSMSEngine::Send(const std::string& text, const std::vector<std::string>& recipients) {
   Text = text;
   Recipients = recipients;
-  State = esSend;
-  StartWorker(std::make_unique<smsGoSMS::TEngineThread>(*this, 500), RunOn::CallingThread);
+  Start(esSend);
 }
 
-void TGoSMSEngine::LoginDone(const smsGoSMS::TEngineThread& worker) {
-  CopyCommon(worker);
-  LoginToken = worker.LoginToken;
-  Credit = worker.Credit;
-  StartResultTimer([this] { LoginTimer(); });
+void TGoSMSEngine::LoginDone(const TBaseEngineThread& worker) {
+  const auto& w = Findings(worker);
+  CopyCommon(w);
+  LoginToken = w.LoginToken;
+  Credit = w.Credit;
+  DeliverLogin(HttpOK, ErrorCode, ErrorText, LoggedIn, Credit);
 }
 
-void TGoSMSEngine::SendDone(const smsGoSMS::TEngineThread& worker) {
-  CopyCommon(worker);
-  SendStatus = worker.SendStatus;
-  Credit = worker.Credit;
-  Price = worker.Price;
-  StartResultTimer([this] { SendTimer(); });
-}
-
-// The handler is copied first: it may release this engine.
-void TGoSMSEngine::LoginTimer() {
-  if (auto handler = OnLoginResult) handler(this, HttpOK, ErrorCode, ErrorText, LoggedIn, Credit);
-}
-
-void TGoSMSEngine::SendTimer() {
-  if (auto handler = OnSendResult)
-    handler(this, HttpOK, ErrorCode, ErrorText, SendStatus, Credit, Price);
+void TGoSMSEngine::SendDone(const TBaseEngineThread& worker) {
+  const auto& w = Findings(worker);
+  CopyCommon(w);
+  SendStatus = w.SendStatus;
+  Credit = w.Credit;
+  Price = w.Price;
+  DeliverSend(HttpOK, ErrorCode, ErrorText, SendStatus, Credit, Price);
 }

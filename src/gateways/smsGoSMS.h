@@ -15,13 +15,34 @@ struct TNetAction;
 
 namespace smsGoSMS {
 
+extern const TGatewayFacts kFacts;
+
 // MD5 of bytes as 32 lower-case hexadecimal digits; "" when no digest can be made.
 std::string AuthDigest(std::string_view bytes);
+
+// The numbers as the send request names them: joined by ","; the first "+" becomes "00".
+std::string NumberList(const std::vector<std::string>& numbers);
+
+// What the API's credit reply says.
+struct TCreditReply {
+  bool LoggedIn = false;
+  long double Credit = CREDIT_UNKNOWN;
+};
+TCreditReply ReadCreditReply(std::string_view reply);
+
+// What the API's send reply says.
+struct TSendReply {
+  bool LoggedIn = false;
+  std::uint8_t SendStatus = ssFailed;
+  long double Credit = CREDIT_UNKNOWN;
+  long double Price = CREDIT_UNKNOWN;
+};
+TSendReply ReadSendReply(std::string_view reply);
 
 // The worker of one GoSMS.sk login or send.
 class TEngineThread final : public TBaseEngineThread {
  public:
-  TEngineThread(TGoSMSEngine& engine, unsigned long startDelayMs);
+  explicit TEngineThread(TGoSMSEngine& engine);
 
   // Inputs.
   const bool ForSending;
@@ -35,56 +56,32 @@ class TEngineThread final : public TBaseEngineThread {
   std::uint8_t SendStatus = ssFailed;
 
  private:
-  void Deliver() override;
   void DoLogin() override;
   void DoSend() override;
   bool Ask(TNetAction* request, const std::string& auth, std::string& reply);
   // The digest of the API's prefix, the login token, the password and the API's suffix.
   std::string Auth() const;
-  void ReadCreditReply(const std::string& reply);
-  void ReadSendReply(const std::string& reply);
 };
 
 }  // namespace smsGoSMS
 
-class TGoSMSEngine final : public TBaseEngine {
-  Q_OBJECT
- public:
-  using TLoginResult =
-      std::function<void(TGoSMSEngine* Sender, bool Success, int ErrorCode, std::string ErrorText,
-                         bool LoggedIn, long double Credit)>;
-  using TSendResult =
-      std::function<void(TGoSMSEngine* Sender, bool Success, int ErrorCode, std::string ErrorText,
-                         std::uint8_t SendStatus, long double Credit, long double Price)>;
+using TGoLoginResult =
+    std::function<void(TGoSMSEngine* Sender, bool Success, int ErrorCode, std::string ErrorText,
+                       bool LoggedIn, long double Credit)>;
+using TGoSendResult =
+    std::function<void(TGoSMSEngine* Sender, bool Success, int ErrorCode, std::string ErrorText,
+                       std::uint8_t SendStatus, long double Credit, long double Price)>;
 
+class TGoSMSEngine final
+    : public TGatewayEngine<TGoSMSEngine, smsGoSMS::TEngineThread, TGoLoginResult, TGoSendResult> {
+ public:
   explicit TGoSMSEngine(TNetEngine* net = nullptr);
 
-  int GetTypeID() const override { return 5; }
-  std::string GetName() const override;
-  std::string GetDescription() const override;
-  std::string GetInfo() const override;
-  std::string GetWebSite() const override;
-  TColor GetColor() const override { return 10459014; }      // 9F9786
-  TColor GetBackColor() const override { return 15131615; }  // E6E3DF
-  int GetSMSLength() const override { return 160; }
-  int GetPartLength() const override { return 156; }
-  int GetLongSMSLength() const override { return 1404; }  // 9 parts of 156
-  int GetFlashSMSLength() const override { return 0; }
-  bool CanFlash() const override { return false; }
-  bool CanLongSMS() const override { return true; }
-  bool CanBulk() const override { return true; }
-
   // A status check (forSending false: token and credit requests) or the token request
-  // before a send; on its own thread.
+  // before a send.
   void Login(const std::string& login, const std::string& password, bool forSending);
-  // Runs on the calling thread and returns after the send request and the copy-back; uses
-  // the token of this engine's login.
+  // The send request with the token of this engine's login.
   void Send(const std::string& text, const std::vector<std::string>& recipients);
-  // GoSMS.sk has no logout.
-  void Logout() override {}
-
-  TLoginResult OnLoginResult;
-  TSendResult OnSendResult;
 
   bool ForSending = false;
   std::string LoginToken;
@@ -94,11 +91,6 @@ class TGoSMSEngine final : public TBaseEngine {
   std::string Text;
   std::vector<std::string> Recipients;
 
-  // Copy-backs, on the user-interface thread.
-  void LoginDone(const smsGoSMS::TEngineThread& worker);
-  void SendDone(const smsGoSMS::TEngineThread& worker);
-
- private:
-  void LoginTimer();
-  void SendTimer();
+  void LoginDone(const TBaseEngineThread& worker) override;
+  void SendDone(const TBaseEngineThread& worker) override;
 };

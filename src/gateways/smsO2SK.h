@@ -28,10 +28,12 @@ inline constexpr std::uint8_t ssNotSent = 7;          // valid, but others were 
 
 namespace smsO2SK {
 
+extern const TGatewayFacts kFacts;
+
 // The worker of one O2 SK login, send or logout.
 class TEngineThread final : public TBaseEngineThread {
  public:
-  TEngineThread(TO2SKEngine& engine, unsigned long startDelayMs);
+  explicit TEngineThread(TO2SKEngine& engine);
 
   // Inputs.
   const std::string JarName;  // "O2 SK" followed by the login name
@@ -43,37 +45,22 @@ class TEngineThread final : public TBaseEngineThread {
   TBaseResultList Results;
 
  private:
-  void Deliver() override;
   void DoLogin() override;
   void DoSend() override;
 };
 
 }  // namespace smsO2SK
 
-class TO2SKEngine final : public TBaseEngine {
-  Q_OBJECT
+using TO2SKLoginResult = std::function<void(TO2SKEngine* Sender, bool Success, int ErrorCode,
+                                            std::string ErrorText, bool LoggedIn, int LoginStatus)>;
+using TO2SKSendResult = std::function<void(TO2SKEngine* Sender, TBaseResultList Results)>;
+
+class TO2SKEngine final : public TGatewayEngine<TO2SKEngine, smsO2SK::TEngineThread,
+                                                TO2SKLoginResult, TO2SKSendResult> {
  public:
-  using TLoginResult = std::function<void(TO2SKEngine* Sender, bool Success, int ErrorCode,
-                                          std::string ErrorText, bool LoggedIn, int LoginStatus)>;
   // No common head: every result carries its own success flag, error code and text.
-  using TSendResult = std::function<void(TO2SKEngine* Sender, TBaseResultList Results)>;
 
   explicit TO2SKEngine(TNetEngine* net = nullptr);
-
-  int GetTypeID() const override { return 7; }
-  std::string GetName() const override;
-  std::string GetDescription() const override;
-  std::string GetInfo() const override;
-  std::string GetWebSite() const override;
-  TColor GetColor() const override { return 6684672; }       // 660000
-  TColor GetBackColor() const override { return 16771818; }  // FFEAEA
-  int GetSMSLength() const override { return 160; }
-  int GetPartLength() const override { return 153; }
-  int GetLongSMSLength() const override { return 612; }
-  int GetFlashSMSLength() const override { return 0; }
-  bool CanFlash() const override { return false; }
-  bool CanLongSMS() const override { return true; }
-  bool CanBulk() const override { return true; }
 
   // Empties FormTimestamp; the login reads the new one from the SMS page.
   void Login(const std::string& login, const std::string& password);
@@ -81,11 +68,6 @@ class TO2SKEngine final : public TBaseEngine {
   void Send(const std::string& text, const std::vector<std::string>& recipients);
   // A worker that sends no request and copies nothing back; the main window never calls it.
   void Logout() override;
-  // Unassigns both handlers: nothing of a running operation reaches the caller any more.
-  void Cancel() override;
-
-  TLoginResult OnLoginResult;
-  TSendResult OnSendResult;
 
   std::string Text;
   std::vector<std::string> Recipients;
@@ -94,10 +76,8 @@ class TO2SKEngine final : public TBaseEngine {
   TBaseResultList Results;
 
   // Copy-backs, on the user-interface thread.
-  void LoginDone(const smsO2SK::TEngineThread& worker);
-  void SendDone(const smsO2SK::TEngineThread& worker);
-
- private:
-  void LoginTimer();
-  void SendTimer();
+  void LoginDone(const TBaseEngineThread& worker) override;
+  void SendDone(const TBaseEngineThread& worker) override;
+  // The logout sends no request and copies nothing back.
+  void LogoutDone(const TBaseEngineThread&) override {}
 };

@@ -14,10 +14,12 @@ class TOrangeEngine;
 
 namespace smsOrangeportal {
 
+extern const TGatewayFacts kFacts;
+
 // The worker of one Orangeportal login, send or logout.
 class TEngineThread final : public TBaseEngineThread {
  public:
-  TEngineThread(TOrangeEngine& engine, unsigned long startDelayMs);
+  explicit TEngineThread(TOrangeEngine& engine);
 
   // Inputs.
   const std::string Text;
@@ -30,7 +32,6 @@ class TEngineThread final : public TBaseEngineThread {
   std::uint8_t SendStatus = ssFailed;
 
  private:
-  void Deliver() override;
   void DoLogin() override;
   void DoSend() override;
   void DoLogout() override;
@@ -38,32 +39,17 @@ class TEngineThread final : public TBaseEngineThread {
 
 }  // namespace smsOrangeportal
 
-class TOrangeEngine final : public TBaseEngine {
-  Q_OBJECT
+using TOrangeLoginResult =
+    std::function<void(TOrangeEngine* Sender, bool Success, int ErrorCode, std::string ErrorText,
+                       bool LoggedIn, int Remaining, std::string UsageText)>;
+using TOrangeSendResult =
+    std::function<void(TOrangeEngine* Sender, bool Success, int ErrorCode, std::string ErrorText,
+                       TRecipientList Recipients, std::uint8_t SendStatus)>;
+
+class TOrangeEngine final : public TGatewayEngine<TOrangeEngine, smsOrangeportal::TEngineThread,
+                                                  TOrangeLoginResult, TOrangeSendResult> {
  public:
-  using TLoginResult =
-      std::function<void(TOrangeEngine* Sender, bool Success, int ErrorCode, std::string ErrorText,
-                         bool LoggedIn, int Remaining, std::string UsageText)>;
-  using TSendResult =
-      std::function<void(TOrangeEngine* Sender, bool Success, int ErrorCode, std::string ErrorText,
-                         TRecipientList Recipients, std::uint8_t SendStatus)>;
-
   explicit TOrangeEngine(TNetEngine* net = nullptr);
-
-  int GetTypeID() const override { return 0; }
-  std::string GetName() const override;
-  std::string GetDescription() const override;
-  std::string GetInfo() const override;
-  std::string GetWebSite() const override;
-  TColor GetColor() const override { return 26367; }         // 0066FF
-  TColor GetBackColor() const override { return 14675199; }  // DFECFF
-  int GetSMSLength() const override { return 145; }          // not 160
-  int GetPartLength() const override { return 154; }
-  int GetLongSMSLength() const override { return 497; }
-  int GetFlashSMSLength() const override { return 125; }
-  bool CanFlash() const override { return true; }
-  bool CanLongSMS() const override { return true; }
-  bool CanBulk() const override { return true; }
 
   void Login(const std::string& login, const std::string& password);
   // Nothing at all for an empty list. Otherwise the engine takes its own copy of the
@@ -71,11 +57,6 @@ class TOrangeEngine final : public TBaseEngine {
   void Send(const std::string& text, const std::vector<std::string>& recipients, bool flash,
             bool prepaidForm);
   void Logout() override;
-  // Unassigns both handlers: nothing of a running operation reaches the caller any more.
-  void Cancel() override;
-
-  TLoginResult OnLoginResult;
-  TSendResult OnSendResult;
 
   std::string Text;
   bool Flash = false;
@@ -86,10 +67,6 @@ class TOrangeEngine final : public TBaseEngine {
   std::uint8_t SendStatus = ssFailed;
 
   // Copy-backs, on the user-interface thread.
-  void LoginDone(const smsOrangeportal::TEngineThread& worker);
-  void SendDone(const smsOrangeportal::TEngineThread& worker);
-
- private:
-  void LoginTimer();
-  void SendTimer();
+  void LoginDone(const TBaseEngineThread& worker) override;
+  void SendDone(const TBaseEngineThread& worker) override;
 };

@@ -5,24 +5,30 @@
 
 namespace smsSMSBrana {
 
-TEngineThread::TEngineThread(TSMSBranaEngine& engine, unsigned long startDelayMs)
-    : TBaseEngineThread(engine, startDelayMs), Text(engine.Text), Recipients(engine.Recipients) {}
+const TGatewayFacts kFacts = {
+    .TypeID = gwSMSBrana,
+    .Name = "SMS-Brána.sk",
+    .Description = "Tento typ konta je nadstavbou nad {SMSBranaDomain} SMS bránou.",
+    .Info =
+        "S touto službou môžete zasielať SMS do celého sveta. Aktuálna cena jednej SMS do všetkých "
+        "slovenských sietí je 0,0358€. Kompletný cenník s cenami za SMS do ostatných krajín sveta "
+        "nájdete na stránke {SMSBranaPriceListURL}.",
+    .WebSiteKey = "SMSBranaWebSite",
+    .Color = 15903121,      // F2A991
+    .BackColor = 16771296,  // FFE8E0
+    .SMSLength = 160,
+    .PartLength = 153,
+    .LongSMSLength = 459,
+    .FlashSMSLength = 0,
+    .CanFlash = false,
+    .CanLongSMS = true,
+    .CanBulk = true,
+    .SendOnCallingThread = true,
+    .CancelUnassigns = false,
+};
 
-void TEngineThread::Deliver() {
-  switch (State) {
-    case esLogin:
-      CopyBack(&TSMSBranaEngine::LoginDone);
-      break;
-    case esSend:
-      CopyBack(&TSMSBranaEngine::SendDone);
-      break;
-    case esLogout:
-      CopyBack(&TBaseEngine::LogoutDone);
-      break;
-    default:
-      break;
-  }
-}
+TEngineThread::TEngineThread(TSMSBranaEngine& engine)
+    : TBaseEngineThread(engine), Text(engine.Text), Recipients(engine.Recipients) {}
 
 // The API calls come with the SMS-Brana.sk conversation; until then every operation
 // reports its initial findings.
@@ -31,32 +37,11 @@ void TEngineThread::DoSend() {}
 
 }  // namespace smsSMSBrana
 
-TSMSBranaEngine::TSMSBranaEngine(TNetEngine* net) : TBaseEngine(net) {}
-
-std::string TSMSBranaEngine::GetName() const {
-  static const std::string text = Utf8ToCp1250("SMS-Brána.sk");
-  return text;
-}
-
-std::string TSMSBranaEngine::GetDescription() const {
-  return "Tento typ konta je nadstavbou nad " + Cfg("SMSBranaDomain") +
-         Utf8ToCp1250(" SMS bránou.");
-}
-
-std::string TSMSBranaEngine::GetInfo() const {
-  return Utf8ToCp1250(
-             "S touto službou môžete zasielať SMS do celého sveta. Aktuálna cena jednej SMS do "
-             "všetkých slovenských sietí je 0,0358€. Kompletný cenník s cenami za SMS do "
-             "ostatných krajín sveta nájdete na stránke ") +
-         Cfg("SMSBranaPriceListURL") + ".";
-}
-
-std::string TSMSBranaEngine::GetWebSite() const { return Cfg("SMSBranaWebSite"); }
+TSMSBranaEngine::TSMSBranaEngine(TNetEngine* net) : TGatewayEngine(smsSMSBrana::kFacts, net) {}
 
 void TSMSBranaEngine::Login(const std::string& login, const std::string& password) {
   SetCredentials(login, password);
-  State = esLogin;
-  StartWorker(std::make_unique<smsSMSBrana::TEngineThread>(*this, 1), RunOn::OwnThread);
+  Start(esLogin);
 }
 
 void TSMSBranaEngine::SetCredentials(const std::string& login, const std::string& password) {
@@ -67,31 +52,20 @@ void TSMSBranaEngine::SetCredentials(const std::string& login, const std::string
 void TSMSBranaEngine::Send(const std::string& text, const std::vector<std::string>& recipients) {
   Text = text;
   Recipients = recipients;
-  State = esSend;
-  StartWorker(std::make_unique<smsSMSBrana::TEngineThread>(*this, 500), RunOn::CallingThread);
+  Start(esSend);
 }
 
-void TSMSBranaEngine::Logout() {
-  State = esLogout;
-  StartWorker(std::make_unique<smsSMSBrana::TEngineThread>(*this, 500), RunOn::OwnThread);
-}
+void TSMSBranaEngine::Logout() { Start(esLogout); }
 
-void TSMSBranaEngine::LoginDone(const smsSMSBrana::TEngineThread& worker) {
+void TSMSBranaEngine::LoginDone(const TBaseEngineThread& base) {
+  const auto& worker = Findings(base);
   CopyCommon(worker);
   Credit = worker.Credit;
-  StartResultTimer([this] { LoginTimer(); });
+  DeliverLogin(HttpOK, ErrorCode, ErrorText, LoggedIn, Credit);
 }
 
-void TSMSBranaEngine::SendDone(const smsSMSBrana::TEngineThread& worker) {
+void TSMSBranaEngine::SendDone(const TBaseEngineThread& base) {
+  const auto& worker = Findings(base);
   Results = worker.Results;
-  StartResultTimer([this] { SendTimer(); });
-}
-
-// The handler is copied first: it may release this engine.
-void TSMSBranaEngine::LoginTimer() {
-  if (auto handler = OnLoginResult) handler(this, HttpOK, ErrorCode, ErrorText, LoggedIn, Credit);
-}
-
-void TSMSBranaEngine::SendTimer() {
-  if (auto handler = OnSendResult) handler(this, Results);
+  DeliverSend(Results);
 }

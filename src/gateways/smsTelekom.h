@@ -16,10 +16,12 @@ inline constexpr int TM_LOGIN_REFUSED = -3;     // wrong login name or password
 
 namespace smsTelekom {
 
+extern const TGatewayFacts kFacts;
+
 // The worker of one Telekom login, send or logout.
 class TEngineThread final : public TBaseEngineThread {
  public:
-  TEngineThread(TTelekomEngine& engine, unsigned long startDelayMs);
+  explicit TEngineThread(TTelekomEngine& engine);
 
   // Inputs.
   const std::string Text;
@@ -33,7 +35,6 @@ class TEngineThread final : public TBaseEngineThread {
   bool Saved = false;
 
  private:
-  void Deliver() override;
   void DoLogin() override;
   void DoSend() override;
   void DoLogout() override;
@@ -41,30 +42,16 @@ class TEngineThread final : public TBaseEngineThread {
 
 }  // namespace smsTelekom
 
-class TTelekomEngine final : public TBaseEngine {
-  Q_OBJECT
+using TTelekomLoginResult = std::function<void(TTelekomEngine* Sender, bool Success, int ErrorCode,
+                                               std::string ErrorText, bool LoggedIn, int Credit)>;
+using TTelekomSendResult =
+    std::function<void(TTelekomEngine* Sender, bool Success, int ErrorCode, std::string ErrorText,
+                       bool Sent, bool Saved, int Credit)>;
+
+class TTelekomEngine final : public TGatewayEngine<TTelekomEngine, smsTelekom::TEngineThread,
+                                                   TTelekomLoginResult, TTelekomSendResult> {
  public:
-  using TLoginResult = std::function<void(TTelekomEngine* Sender, bool Success, int ErrorCode,
-                                          std::string ErrorText, bool LoggedIn, int Credit)>;
-  using TSendResult = std::function<void(TTelekomEngine* Sender, bool Success, int ErrorCode,
-                                         std::string ErrorText, bool Sent, bool Saved, int Credit)>;
-
   explicit TTelekomEngine(TNetEngine* net = nullptr);
-
-  int GetTypeID() const override { return 2; }
-  std::string GetName() const override;
-  std::string GetDescription() const override;
-  std::string GetInfo() const override;
-  std::string GetWebSite() const override;
-  TColor GetColor() const override { return 7602402; }       // 7400E2
-  TColor GetBackColor() const override { return 15918847; }  // F2E6FF
-  int GetSMSLength() const override { return 160; }
-  int GetPartLength() const override { return 156; }
-  int GetLongSMSLength() const override { return 468; }
-  int GetFlashSMSLength() const override { return 160; }
-  bool CanFlash() const override { return true; }
-  bool CanLongSMS() const override { return true; }
-  bool CanBulk() const override { return true; }
 
   // Login and credit page, on its own thread.
   void Login(const std::string& login, const std::string& password);
@@ -73,9 +60,6 @@ class TTelekomEngine final : public TBaseEngine {
   void Send(const std::string& text, const std::vector<std::string>& recipients, bool flash,
             bool archive, bool deliveryReport);
   void Logout() override;
-
-  TLoginResult OnLoginResult;
-  TSendResult OnSendResult;
 
   std::string Text;
   bool Flash = false;
@@ -87,10 +71,6 @@ class TTelekomEngine final : public TBaseEngine {
   bool Saved = false;
 
   // Copy-backs, on the user-interface thread.
-  void LoginDone(const smsTelekom::TEngineThread& worker);
-  void SendDone(const smsTelekom::TEngineThread& worker);
-
- private:
-  void LoginTimer();
-  void SendTimer();
+  void LoginDone(const TBaseEngineThread& worker) override;
+  void SendDone(const TBaseEngineThread& worker) override;
 };

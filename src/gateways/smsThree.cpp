@@ -6,37 +6,50 @@
 
 namespace smsThree {
 
+const TGatewayFacts kFacts = {
+    .TypeID = gwThree,
+    .Name = "Three.ie",
+    .Description =
+        "Tento typ konta je nezávislou nadstavbou nad SMS bránou Írskeho operátora Three.",
+    .Info =
+        "K používaniu je nutné byť zákazníkom Three a mať overené telefónne čislo k registrovanému "
+        "kontu na {ThreeDomain}. Získavate možnosť odoslať 500 správ mesačne skoro do celého sveta "
+        "vrátane Slovenska.",
+    .WebSiteKey = "ThreeWebSite",
+    .Color = 6684672,       // 660000
+    .BackColor = 16771818,  // FFEAEA
+    .SMSLength = 160,
+    .PartLength = 153,
+    .LongSMSLength = 1000,
+    .FlashSMSLength = 0,
+    .CanFlash = false,
+    .CanLongSMS = true,
+    .CanBulk = true,
+    .SendOnCallingThread = false,
+    .CancelUnassigns = true,
+};
+
 std::string& ThreeSID() {
   static std::string sid;
   return sid;
 }
 
-TEngineThread::TEngineThread(TThreeEngine& engine, unsigned long startDelayMs)
-    : TBaseEngineThread(engine, startDelayMs),
+TEngineThread::TEngineThread(TThreeEngine& engine)
+    : TBaseEngineThread(engine),
       RequestName("Three.ie" + engine.LoginName),
       Text(engine.Text),
       Recipients(engine.Recipients),
       VerificationCode(engine.VerificationCode),
       SID(ThreeSID()) {}
 
+// A login for which the operator sent a security code goes to the question instead.
 void TEngineThread::Deliver() {
-  switch (State) {
-    case esLogin:
-    case esSecurityCode:
-      if (SecurityCodeWanted)
-        CopyBack(&TThreeEngine::AskSecurityCode);
-      else
-        CopyBack(&TThreeEngine::LoginDone);
-      break;
-    case esSend:
-      CopyBack(&TThreeEngine::SendDone);
-      break;
-    case esLogout:
-      CopyBack(&TBaseEngine::LogoutDone);
-      break;
-    default:
-      break;
+  if ((State == esLogin || State == esSecurityCode) && SecurityCodeWanted) {
+    CopyBackWith(
+        [this](TBaseEngine& engine) { static_cast<TThreeEngine&>(engine).AskSecurityCode(*this); });
+    return;
   }
+  TBaseEngineThread::Deliver();
 }
 
 // The operator's requests come with the Three.ie conversation; until then every operation
@@ -47,69 +60,41 @@ void TEngineThread::DoLogout() {}
 
 }  // namespace smsThree
 
-TThreeEngine::TThreeEngine(TNetEngine* net) : TBaseEngine(net) {}
-
-std::string TThreeEngine::GetName() const { return "Three.ie"; }
-
-std::string TThreeEngine::GetDescription() const {
-  static const std::string text = Utf8ToCp1250(
-      "Tento typ konta je nezávislou nadstavbou nad SMS bránou Írskeho operátora Three.");
-  return text;
-}
-
-std::string TThreeEngine::GetInfo() const {
-  return Utf8ToCp1250(
-             "K používaniu je nutné byť zákazníkom Three a mať overené telefónne čislo k "
-             "registrovanému kontu na ") +
-         Cfg("ThreeDomain") +
-         Utf8ToCp1250(
-             ". Získavate možnosť odoslať 500 správ mesačne skoro do celého sveta vrátane "
-             "Slovenska.");
-}
-
-std::string TThreeEngine::GetWebSite() const { return Cfg("ThreeWebSite"); }
+TThreeEngine::TThreeEngine(TNetEngine* net) : TGatewayEngine(smsThree::kFacts, net) {}
 
 void TThreeEngine::Login(const std::string& login, const std::string& password) {
   LoginName = login;
   Password = password;
-  State = esLogin;
-  StartWorker(std::make_unique<smsThree::TEngineThread>(*this, 1), RunOn::OwnThread);
+  Start(esLogin);
 }
 
 void TThreeEngine::Send(const std::string& text, const std::vector<std::string>& recipients) {
   Text = text;
   Recipients = recipients;
-  State = esSend;
-  StartWorker(std::make_unique<smsThree::TEngineThread>(*this, 500), RunOn::OwnThread);
+  Start(esSend);
 }
 
-void TThreeEngine::Logout() {
-  State = esLogout;
-  StartWorker(std::make_unique<smsThree::TEngineThread>(*this, 500), RunOn::OwnThread);
-}
-
-void TThreeEngine::Cancel() {
-  OnLoginResult = nullptr;
-  OnSendResult = nullptr;
-}
+void TThreeEngine::Logout() { Start(esLogout); }
 
 void TThreeEngine::TakeSID(const smsThree::TEngineThread& worker) {
   if (!worker.FoundSID.empty()) smsThree::ThreeSID() = worker.FoundSID;
 }
 
-void TThreeEngine::LoginDone(const smsThree::TEngineThread& worker) {
+void TThreeEngine::LoginDone(const TBaseEngineThread& base) {
+  const auto& worker = Findings(base);
   TakeSID(worker);
   if (State == esSecurityCode) State = esLogin;  // the code has been submitted
   CopyCommon(worker);
   Remaining = worker.Remaining;
-  StartResultTimer([this] { LoginTimer(); });
+  DeliverLogin(HttpOK, ErrorCode, ErrorText, LoggedIn, Remaining);
 }
 
-void TThreeEngine::SendDone(const smsThree::TEngineThread& worker) {
+void TThreeEngine::SendDone(const TBaseEngineThread& base) {
+  const auto& worker = Findings(base);
   CopyCommon(worker);
   SendStatus = worker.SendStatus;
   Remaining = worker.Remaining;
-  StartResultTimer([this] { SendTimer(); });
+  DeliverSend(HttpOK, ErrorCode, ErrorText, SendStatus, Remaining);
 }
 
 void TThreeEngine::AskSecurityCode(const smsThree::TEngineThread& worker) {
@@ -121,17 +106,5 @@ void TThreeEngine::AskSecurityCode(const smsThree::TEngineThread& worker) {
     code.clear();      // a cancelled box submits an empty code
   if (!alive) return;  // released while the box was open
   VerificationCode = code;
-  State = esSecurityCode;
-  StartWorker(std::make_unique<smsThree::TEngineThread>(*this, 1), RunOn::OwnThread);
-}
-
-// The handler is copied first: it may release this engine.
-void TThreeEngine::LoginTimer() {
-  if (auto handler = OnLoginResult)
-    handler(this, HttpOK, ErrorCode, ErrorText, LoggedIn, Remaining);
-}
-
-void TThreeEngine::SendTimer() {
-  if (auto handler = OnSendResult)
-    handler(this, HttpOK, ErrorCode, ErrorText, SendStatus, Remaining);
+  Start(esSecurityCode);
 }

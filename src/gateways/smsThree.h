@@ -19,6 +19,8 @@ inline constexpr int THREE_BAD_CODE = -100;  // minus the attempts left, when th
 
 namespace smsThree {
 
+extern const TGatewayFacts kFacts;
+
 // The messaging site's identifier, shared by every Three.ie engine for the whole run.
 // Read and written on the user-interface thread only: a login worker's finding reaches it
 // through the copy-back, a send worker takes a copy when it is made.
@@ -27,7 +29,7 @@ std::string& ThreeSID();
 // The worker of one Three.ie login, security-code step, send or logout.
 class TEngineThread final : public TBaseEngineThread {
  public:
-  TEngineThread(TThreeEngine& engine, unsigned long startDelayMs);
+  explicit TEngineThread(TThreeEngine& engine);
 
   // Inputs.
   const std::string RequestName;  // "Three.ie" followed by the login name
@@ -50,41 +52,21 @@ class TEngineThread final : public TBaseEngineThread {
 
 }  // namespace smsThree
 
-class TThreeEngine final : public TBaseEngine {
-  Q_OBJECT
+using TThreeLoginResult = std::function<void(TThreeEngine* Sender, bool Success, int ErrorCode,
+                                             std::string ErrorText, bool LoggedIn, int Remaining)>;
+using TThreeSendResult =
+    std::function<void(TThreeEngine* Sender, bool Success, int ErrorCode, std::string ErrorText,
+                       std::uint8_t SendStatus, int Remaining)>;
+
+class TThreeEngine final : public TGatewayEngine<TThreeEngine, smsThree::TEngineThread,
+                                                 TThreeLoginResult, TThreeSendResult> {
  public:
-  using TLoginResult = std::function<void(TThreeEngine* Sender, bool Success, int ErrorCode,
-                                          std::string ErrorText, bool LoggedIn, int Remaining)>;
-  using TSendResult =
-      std::function<void(TThreeEngine* Sender, bool Success, int ErrorCode, std::string ErrorText,
-                         std::uint8_t SendStatus, int Remaining)>;
-
   explicit TThreeEngine(TNetEngine* net = nullptr);
-
-  int GetTypeID() const override { return 4; }
-  std::string GetName() const override;
-  std::string GetDescription() const override;
-  std::string GetInfo() const override;
-  std::string GetWebSite() const override;
-  TColor GetColor() const override { return 6684672; }       // 660000
-  TColor GetBackColor() const override { return 16771818; }  // FFEAEA
-  int GetSMSLength() const override { return 160; }
-  int GetPartLength() const override { return 153; }
-  int GetLongSMSLength() const override { return 1000; }
-  int GetFlashSMSLength() const override { return 0; }
-  bool CanFlash() const override { return false; }
-  bool CanLongSMS() const override { return true; }
-  bool CanBulk() const override { return true; }
 
   void Login(const std::string& login, const std::string& password);
   // The engine keeps its own copy of the numbers; own thread.
   void Send(const std::string& text, const std::vector<std::string>& recipients);
   void Logout() override;
-  // Unassigns both handlers: nothing of a running operation reaches the caller any more.
-  void Cancel() override;
-
-  TLoginResult OnLoginResult;
-  TSendResult OnSendResult;
 
   std::string Text;
   std::vector<std::string> Recipients;
@@ -93,14 +75,12 @@ class TThreeEngine final : public TBaseEngine {
   std::uint8_t SendStatus = ssFailed;
 
   // Copy-backs, on the user-interface thread.
-  void LoginDone(const smsThree::TEngineThread& worker);
-  void SendDone(const smsThree::TEngineThread& worker);
+  void LoginDone(const TBaseEngineThread& worker) override;
+  void SendDone(const TBaseEngineThread& worker) override;
   // Instead of LoginDone when the operator sent a security code: asks the user for it and
   // starts the security-code step; its worker delivers the login result.
   void AskSecurityCode(const smsThree::TEngineThread& worker);
 
  private:
   void TakeSID(const smsThree::TEngineThread& worker);
-  void LoginTimer();
-  void SendTimer();
 };

@@ -1,6 +1,6 @@
 #include "mainwindow/AppStart.h"
 
-#include "core/IsmsGate.h"
+#include "gateways/Registry.h"
 #include "mainwindow/Main.h"
 #include "store/Profile.h"
 

@@ -12,9 +12,10 @@
 
 #include "core/CodePage.h"
 #include "core/Funkcie.h"
-#include "core/IsmsGate.h"
 #include "core/NetEngine.h"
 #include "core/Platform.h"
+#include "flow/Connection.h"
+#include "gateways/Registry.h"
 #include "mainwindow/ListEntries.h"
 #include "mainwindow/MainWidgets.h"
 #include "store/Accounts.h"

@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "core/SendFlow.h"
+#include "flow/SendFlow.h"
 #include "store/Setup.h"
 #include "windows/MainHost.h"
 #include "windows/Profile.h"
@@ -140,6 +140,7 @@ class TfrMain : public QWidget, public IMainHost, public ISendFront {
   void ShowStatusPage() override;
   std::string MessageText() const override;
   TRecipientFields Recipients() const override;
+  TSendOptions SendOptions() const override;
   std::optional<TPKonto> SelectedAccount() const override;
   TSetupValues Settings() const override { return settings_; }
   void AddHistoryEntry(const ListEntry& entry) override;

@@ -7,9 +7,9 @@
 #include <QTextDocument>
 
 #include "core/CodePage.h"
-#include "core/Composer.h"
 #include "core/Funkcie.h"
 #include "core/IsmsGate.h"
+#include "flow/Composer.h"
 #include "mainwindow/ListEntries.h"
 #include "mainwindow/Main.h"
 #include "mainwindow/MainWidgets.h"
@@ -240,6 +240,12 @@ bool TfrMain::IsBulk() const { return ui->nCislo->currentIndex() == 1; }
 TRecipientFields TfrMain::Recipients() const {
   return {IsBulk(), ToCp1250(ui->cbPredvolba->currentText()), ToCp1250(ui->eCislo->text()),
           ToCp1250(ui->eMCislo->text())};
+}
+
+TSendOptions TfrMain::SendOptions() const {
+  return {!ui->cbFlash->isHidden() && ui->cbFlash->isChecked(),
+          !ui->cbArchived->isHidden() && ui->cbArchived->isChecked(),
+          !ui->cbDorucenka->isHidden() && ui->cbDorucenka->isChecked()};
 }
 
 // Which keys the number fields take: digits (and "+" and "," in the bulk field, but no "," at

@@ -9,7 +9,7 @@
 #include <QTimer>
 #include <functional>
 
-#include "core/Composer.h"
+#include "flow/Composer.h"
 #include "windows/WinColors.h"
 
 // A decorative frame that takes its colours from the palette on every paint: tag 1 is a

@@ -25,7 +25,7 @@ std::vector<TPKonto> ReadAccounts(const TMemStreamIniFile& doc) {
     k.TypeID = doc.ReadInteger(kKonta, Key("ItemT", i), 0);
     // An account of a type without an engine cannot be used; it is dropped here and so
     // disappears from the profile at the next write.
-    if (FindEngine(k.TypeID)) accounts.push_back(std::move(k));
+    if (IsKnownGatewayId(k.TypeID)) accounts.push_back(std::move(k));
   }
   return accounts;
 }

@@ -1,6 +1,5 @@
 #include "store/Setup.h"
 
-#include "core/NetEngine.h"
 #include "store/Ciphers.h"
 #include "store/MemStreamIniFile.h"
 
@@ -91,12 +90,4 @@ void WriteSetup(TMemStreamIniFile& doc, const TSetupValues& v) {
   doc.WriteString(kSetup, "ProxyUser", v.ProxyUser);
   doc.WriteString(kSetup, "ProxyPass", EncryptPassword(v.ProxyPass));
   doc.WriteString(kSetup, "Pass", EncryptPassword(v.Pass));
-}
-
-void ApplyConnection(TNetEngine& net, const TSetupValues& v) {
-  net.SetUserAgent(UserAgentText(v.UserAgentIndex));
-  if (v.Proxy)
-    net.SetProxy(v.ProxyServer, v.ProxyPort, v.ProxyUser, v.ProxyPass);
-  else
-    net.ClearProxy();
 }

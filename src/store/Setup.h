@@ -7,7 +7,6 @@
 #include <string_view>
 
 class TMemStreamIniFile;
-class TNetEngine;
 
 struct TUserAgent {
   const char* name;  // shown in the combo
@@ -48,5 +47,3 @@ struct TSetupValues {
 TSetupValues ReadSetup(const TMemStreamIniFile& doc);
 // Writes every key in the settings window's order (passwords enciphered).
 void WriteSetup(TMemStreamIniFile& doc, const TSetupValues& values);
-// The connection part of applying settings: User-Agent, and the proxy or none.
-void ApplyConnection(TNetEngine& net, const TSetupValues& values);

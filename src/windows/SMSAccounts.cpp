@@ -10,8 +10,8 @@
 
 #include "core/CodePage.h"
 #include "core/Funkcie.h"
-#include "core/IsmsGate.h"
 #include "core/Platform.h"
+#include "gateways/Registry.h"
 #include "store/Profile.h"
 #include "ui_SMSAccounts.h"
 #include "windows/MainHost.h"

@@ -13,7 +13,7 @@
 
 #include "core/CodePage.h"
 #include "core/Funkcie.h"
-#include "core/IsmsGate.h"
+#include "gateways/Registry.h"
 #include "store/Ciphers.h"
 #include "store/Profile.h"
 #include "support/GuiSupport.h"

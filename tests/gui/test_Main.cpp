@@ -27,8 +27,8 @@
 #include <map>
 
 #include "core/CodePage.h"
-#include "core/IsmsGate.h"
 #include "core/NetEngine.h"
+#include "gateways/Registry.h"
 #include "mainwindow/AppStart.h"
 #include "mainwindow/ListEntries.h"
 #include "mainwindow/Main.h"

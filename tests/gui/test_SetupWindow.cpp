@@ -14,6 +14,7 @@
 
 #include "core/CodePage.h"
 #include "core/NetEngine.h"
+#include "flow/Connection.h"
 #include "store/Ciphers.h"
 #include "store/Profile.h"
 #include "support/ScriptedPlatform.h"

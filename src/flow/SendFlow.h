@@ -1,21 +1,23 @@
 #pragma once
 // The status check and the send, without widgets: the input checks, the confirmation, the
-// working engine of each gateway type with its result handlers, the error reporter and the
-// recording of a sent message. The main window and the command line each implement the small
-// front (ISendFront) the flow talks to. Texts are Windows-1250 bytes with CR LF line breaks.
+// error reporter and the recording of a sent message; each gateway's start and result
+// handlers are its own flow unit (flow/GatewayFlow.h). The main window and the command line
+// each implement the small front (ISendFront) the flow talks to. Texts are Windows-1250 bytes
+// with CR LF line breaks.
 
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "store/Accounts.h"
 #include "store/ListStore.h"
 #include "store/Setup.h"
 
 class TBaseEngine;
-class TGoSMSEngine;
+class TGatewayFlow;
 class TNetEngine;
 
 // The log pane's styles.
@@ -35,6 +37,13 @@ struct TRecipientFields {
   std::string Prefix;       // "0901"
   std::string Number;       // the six digits
   std::string BulkNumbers;  // numbers separated by ","
+};
+
+// The send options that only some gateways offer (Telekom: all three).
+struct TSendOptions {
+  bool Flash = false;
+  bool Archive = false;         // keep a copy on the portal
+  bool DeliveryReport = false;  // ask for a delivery report
 };
 
 // What a status check or a send came to, as its final handler decided.
@@ -62,6 +71,8 @@ class ISendFront {
   // The composer's text and the recipient fields, read when the flow needs them.
   virtual std::string MessageText() const = 0;
   virtual TRecipientFields Recipients() const = 0;
+  // The send options as the user chose them.
+  virtual TSendOptions SendOptions() const = 0;
   // The selected account; none when there is no account.
   virtual std::optional<TPKonto> SelectedAccount() const = 0;
   // The live settings: ConfirmSend, History, AfterSend_Clear, AfterSend_Color, SaveAllways.
@@ -111,41 +122,37 @@ class TSendFlow {
   // numbers the recipient fields give them.
   void SendedOK(const std::string& messageText, const std::string& numbers);
 
-  // GoSMS.sk: the status handler, the login handler of the send and the send handler.
-  void GoLoginResult(TGoSMSEngine* Sender, bool Success, int ErrorCode, std::string ErrorText,
-                     bool LoggedIn, long double Credit);
-  void GoLoginResult2(TGoSMSEngine* Sender, bool Success, int ErrorCode, std::string ErrorText,
-                      bool LoggedIn, long double Credit);
-  void GoSendResult(TGoSMSEngine* Sender, bool Success, int ErrorCode, std::string ErrorText,
-                    std::uint8_t SendStatus, long double Credit, long double Price);
-
- private:
-  struct TWiring;
-  static const TWiring* WiringOf(int typeId);
-  static const TWiring* ReadyWiring(const TPKonto& account);
-
-  // Every gateway's start of a status check and of a send.
-  void StartGoSMSStatus(const TPKonto& account);
-  void StartGoSMSSend(const TPKonto& account);
-
-  // The message-box check of the input; true when all passed and the user confirmed.
-  bool InputAccepted(const TPKonto& account);
-  void StartOperation();
+  // ---- What the gateways' handlers share ----
+  ISendFront& Front() const { return front_; }
   // The common first lines of a final handler: buttons, log, waiting bar.
   void FinishOperation();
+  // A login handler of the send path that stops: waiting bar, buttons.
+  void StopAfterLogin();
   // A final handler's failed request: the error reporter's line, and the operation is over.
   void EndWithFailedRequest(const std::string& errorText, int errorCode);
+  // The gateway name + " konto: " and the account's name.
   void WriteAccountHeader(const std::string& gatewayName);
   std::string AccountName() const;
   // The numbers the gateway receives, and as the log pane shows them.
   std::vector<std::string> RecipientList() const;
   std::string RecipientsShown() const;
-  // Releases the working engine of that type and keeps the new one.
-  template <class Engine>
-  Engine& RenewEngine(int typeId);
+  // The success report of a send to the recipient fields: the headline, the numbers and the
+  // text, then the history entry of the text as typed (SendedOK).
+  void WriteSentReport();
+  // "Odosielanie správy ..." and the text the gateway receives (without diacritics).
+  std::string AnnounceSending();
+
+ private:
+  // The flow of a gateway type, made at its first use; null when none is registered.
+  TGatewayFlow* FlowOf(int typeId);
+  // FlowOf for the account, or the refusal of a type without one.
+  TGatewayFlow* ReadyFlow(const TPKonto& account);
+  // The message-box check of the input; true when all passed and the user confirmed.
+  bool InputAccepted(const TPKonto& account);
+  void StartOperation();
 
   ISendFront& front_;
-  std::map<int, std::shared_ptr<TBaseEngine>> engines_;
+  std::map<int, std::unique_ptr<TGatewayFlow>> flows_;
 };
 
 // A credit or price figure as the log pane shows it: the default locale's decimal separator,

@@ -1,4 +1,4 @@
-#include "core/Composer.h"
+#include "flow/Composer.h"
 
 #include <algorithm>
 

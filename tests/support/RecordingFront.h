@@ -1,0 +1,78 @@
+#pragma once
+// A front of the send flow that records what the flow does to it, for the flow's tests.
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "core/CodePage.h"
+#include "flow/SendFlow.h"
+
+struct LogPiece {
+  std::string text;
+  TLogStyle style;
+};
+
+inline bool operator==(const LogPiece& a, const LogPiece& b) {
+  return a.text == b.text && a.style == b.style;
+}
+
+// How a failed expectation shows a piece.
+inline void PrintTo(const LogPiece& p, std::ostream* os) {
+  *os << "{\"" << Cp1250ToUtf8(p.text) << "\", " << static_cast<int>(p.style) << "}";
+}
+
+// A front that records what the flow does to it.
+class RecordingFront : public ISendFront {
+ public:
+  explicit RecordingFront(TNetEngine& net) : net_(&net) {}
+
+  std::vector<LogPiece> log;
+  bool okEnabled = false, cancelEnabled = false, barShown = false, statusPage = false;
+  std::string message = "Ahoj";
+  TRecipientFields recipients{false, "0901", "234567", ""};
+  TSendOptions options;
+  std::optional<TPKonto> account = TPKonto{"Moje GoSMS", "user", "password", 5};
+  TSetupValues settings;
+  std::vector<ListEntry> history;
+  int saves = 0, greyed = 0, cleared = 0;
+  std::vector<TOutcome> outcomes;  // one per finished operation
+
+  void ClearLog() override { log.clear(); }
+  void AppendLog(const std::string& text, TLogStyle style) override {
+    log.push_back({text, style});
+  }
+  void SetOKEnabled(bool e) override { okEnabled = e; }
+  void SetCancelEnabled(bool e) override { cancelEnabled = e; }
+  void HideWaitingBar() override { barShown = false; }
+  void ShowStatusPage() override {
+    statusPage = true;
+    barShown = true;
+    okEnabled = false;
+  }
+  std::string MessageText() const override { return message; }
+  TRecipientFields Recipients() const override { return recipients; }
+  TSendOptions SendOptions() const override { return options; }
+  std::optional<TPKonto> SelectedAccount() const override { return account; }
+  TSetupValues Settings() const override { return settings; }
+  void AddHistoryEntry(const ListEntry& entry) override { history.insert(history.begin(), entry); }
+  void SaveLists() override { ++saves; }
+  void OperationFinished(TOutcome outcome) override { outcomes.push_back(outcome); }
+  void ClearMessage() override {
+    ++cleared;
+    message.clear();
+  }
+  void GreyMessage() override { ++greyed; }
+  TNetEngine& Net() override { return *net_; }
+
+  // The whole log as text, Windows-1250.
+  std::string Text() const {
+    std::string all;
+    for (const LogPiece& p : log) all += p.text;
+    return all;
+  }
+
+ private:
+  TNetEngine* net_;
+};
