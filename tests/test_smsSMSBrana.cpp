@@ -96,6 +96,8 @@ TEST(SMSBranaReply, CreditRepliesByTheirFields) {
       {"megabytes without a colon", kMegabytes, false, CREDIT_SERVICE_ERROR, ""},
       {"a figure of megabytes", "OK:a:b:c:" + std::string(5 * 1024 * 1024, '7'), true,
        CREDIT_UNKNOWN, ""},
+      {"a reason of megabytes", "<p>Error:" + kMegabytes + "</p>", false, CREDIT_AUTH_FAILED,
+       std::string(smsSMSBrana::kMaxReasonLength, 'x')},
   };
   for (const Case& c : cases) {
     const smsSMSBrana::TCreditReply r = smsSMSBrana::ReadCreditReply(c.reply);
@@ -124,6 +126,8 @@ TEST(SMSBranaReply, SendRepliesByTheirFields) {
       {"one field", "ERROR", ssFailed, 0, 0, ""},
       {"empty reply", "", ssFailed, 0, 0, ""},
       {"megabytes without a colon", kMegabytes, ssFailed, 0, 0, ""},
+      {"a reason of megabytes", "ERROR:" + kMegabytes, ssFailed, 0, 0,
+       std::string(smsSMSBrana::kMaxReasonLength, 'x')},
   };
   for (const Case& c : cases) {
     const smsSMSBrana::TSendReply r = smsSMSBrana::ReadSendReply(c.reply);

@@ -38,6 +38,8 @@ const char kRequestName[] = "sms-brana";
 
 bool IsBlankOrControl(char c) { return static_cast<unsigned char>(c) <= 0x20; }
 
+std::string Reason(const std::string& field) { return field.substr(0, kMaxReasonLength); }
+
 }  // namespace
 
 std::string ReplyText(std::string_view reply) {
@@ -99,7 +101,7 @@ TCreditReply ReadCreditReply(std::string_view reply) {
     r.Credit = ReadFigure(fields[4]);
   } else if (fields.size() >= 2) {
     r.Credit = CREDIT_AUTH_FAILED;
-    r.ErrorText = fields[1];
+    r.ErrorText = Reason(fields[1]);
   } else {
     r.Credit = CREDIT_SERVICE_ERROR;
   }
@@ -114,7 +116,7 @@ TSendReply ReadSendReply(std::string_view reply) {
     r.Price = ReadFigure(fields[3]);
     r.Credit = ReadFigure(fields[4]);
   } else if (fields.size() >= 2) {
-    r.ErrorText = fields[1];
+    r.ErrorText = Reason(fields[1]);
   }
   return r;
 }

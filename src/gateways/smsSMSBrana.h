@@ -39,6 +39,10 @@ long double ReadFigure(const std::string& field);
 // value.
 std::string CreditParamEncode(std::string_view text);
 
+// The service's reasons are short sentences; a longer field 2 (a whole page that happens to
+// hold colons) is cut to this many characters, so that it cannot flood the log pane.
+inline constexpr size_t kMaxReasonLength = 500;
+
 // What the credit call's reply says.
 struct TCreditReply {
   bool LoggedIn = false;
