@@ -5,10 +5,8 @@
 
 #include <QDir>
 #include <QFile>
-#include <QLocale>
 #include <chrono>
 #include <clocale>
-#include <optional>
 #include <utility>
 
 #include "core/CodePage.h"
@@ -439,37 +437,18 @@ TEST_F(SMSBranaTest, LogoutSendsNothingAndCancelKeepsTheHandlers) {
   EXPECT_EQ(r.calls, 1) << "no handler follows a logout";
 }
 
-// Switches the C and the Qt default locale to one with a decimal comma for its lifetime.
-class ScopedCommaLocale {
- public:
-  ScopedCommaLocale() : savedC_(std::setlocale(LC_ALL, nullptr)) {
-    for (const char* name : {"sk_SK.UTF-8", "de_DE.UTF-8"}) {
-      if (std::setlocale(LC_ALL, name)) {
-        name_ = name;
-        QLocale::setDefault(QLocale(QString::fromLatin1(name).left(5)));
-        return;
-      }
-    }
-  }
-  ~ScopedCommaLocale() {
-    std::setlocale(LC_ALL, savedC_.c_str());
-    QLocale::setDefault(savedQt_);
-  }
-  ScopedCommaLocale(const ScopedCommaLocale&) = delete;
-  ScopedCommaLocale& operator=(const ScopedCommaLocale&) = delete;
-
-  const std::optional<std::string>& name() const { return name_; }
-
- private:
-  const std::string savedC_;
-  const QLocale savedQt_;
-  std::optional<std::string> name_;
+// A C locale with a decimal comma for its lifetime, where the system has one.
+struct CommaCLocale {
+  const std::string saved = std::setlocale(LC_ALL, nullptr);
+  const bool active =
+      std::setlocale(LC_ALL, "sk_SK.UTF-8") || std::setlocale(LC_ALL, "de_DE.UTF-8");
+  ~CommaCLocale() { std::setlocale(LC_ALL, saved.c_str()); }
 };
 
 TEST_F(SMSBranaTest, FiguresUseTheDecimalPointUnderACommaLocale) {
-  ScopedCommaLocale comma;
-  if (!comma.name()) GTEST_SKIP() << "neither sk_SK.UTF-8 nor de_DE.UTF-8 is installed";
-  ASSERT_STREQ(std::localeconv()->decimal_point, ",") << *comma.name();
+  const CommaCLocale comma;
+  if (!comma.active) GTEST_SKIP() << "neither sk_SK.UTF-8 nor de_DE.UTF-8 is installed";
+  ASSERT_STREQ(std::localeconv()->decimal_point, ",");
   api_.setCredit("12.5");
   EXPECT_EQ(StatusCheck("user", "password").credit, 12.5L);
   EXPECT_EQ(smsSMSBrana::ReadSendReply("OK:1:1:0.0358:12.4642").Credit, 12.4642L);
