@@ -46,7 +46,6 @@ uint32_t FoldedHash(std::string_view s) {
   return h;
 }
 
-
 bool ParseInt(std::string_view text, int& out) {
   if (text.size() > 1 && text[0] == '+' && text[1] != '-') text.remove_prefix(1);
   const char* end = text.data() + text.size();

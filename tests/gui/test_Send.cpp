@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -115,6 +116,34 @@ TEST_F(SendWindow, ASingleSendAddsAHistoryRowAndGreysTheMessage) {
   TypeIntoMemo(U("!"));
   EXPECT_NE(Memo()->palette().color(QPalette::Text), QColor(128, 128, 128))
       << "the next change brings the normal colour back";
+}
+
+// A slow service: the window keeps turning (the waiting bar moves, clicks are taken at once),
+// and "Zrušiť" during a send that cannot be cancelled brings the status page back with the
+// report when the message has gone out all the same.
+TEST_F(SendWindow, ASlowSendKeepsTheWindowTurningAndACancelStillShowsItsReport) {
+  Open();
+  api.setSendReply("OK\nCREDIT_AFTER=12.5\nPRICE=0.058\n");
+  api.setSendDelayMs(1500);
+  SingleNumber(0, "234567");
+  Memo()->setPlainText(U("Ahoj"));
+  int ticks = 0;
+  QTimer ticking;
+  QObject::connect(&ticking, &QTimer::timeout, [&] { ++ticks; });
+  ticking.start(20);
+  Click("bOdoslat");
+  ASSERT_TRUE(WaitFor([&] {
+    return !api.requests().empty() && FakeGoSMS::CallOf(api.requests().back()) == Call::Send;
+  }));
+  const int ticksAtSend = ticks;
+  WaitFor([] { return false; }, 300);
+  EXPECT_GT(ticks, ticksAtSend + 5) << "the event loop turned while the service was silent";
+  Click("bZrusit");
+  EXPECT_EQ(Page(), 0) << "the composing page at once";
+  ASSERT_TRUE(WaitFor([&] { return Page() == 1; }, 10000)) << "the report came back";
+  ASSERT_TRUE(Finished());
+  EXPECT_TRUE(Log().contains(U("Správa bola úspešne odoslaná!"))) << Log().toStdString();
+  EXPECT_EQ(Get<QTreeWidget>("lvHistory")->topLevelItemCount(), 1);
 }
 
 TEST_F(SendWindow, HistoryOffAddsNoRowButTheMessageIsStillClearedOrGreyed) {
