@@ -23,6 +23,7 @@ class TNetEngine;
 // The log pane's styles.
 enum class TLogStyle {
   Plain,       // labels, explanations
+  Bold,        // field labels among per-recipient results (0, 0, 0)
   BoldNavy,    // account name, credit figures (0, 0, 128)
   BoldMaroon,  // failure headlines (128, 0, 0)
   BoldGreen,   // success headlines (0, 128, 0)
