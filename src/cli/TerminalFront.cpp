@@ -12,8 +12,6 @@ const char* StyleStart(TLogStyle style) {
   switch (style) {
     case TLogStyle::Plain:
       return "";
-    case TLogStyle::Bold:
-      return "\x1b[1m";
     case TLogStyle::BoldNavy:
       return "\x1b[1;34m";
     case TLogStyle::BoldMaroon:

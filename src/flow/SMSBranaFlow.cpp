@@ -70,7 +70,7 @@ void TSMSBranaFlow::SBSendResult(TSMSBranaEngine* Sender, TBaseResultList Result
 }
 
 bool TSMSBranaFlow::WriteResult(const TBaseResult& result, const std::string& typed, bool onlyOne) {
-  Log("Tel. číslo: ", S::Bold);
+  Log("Tel. číslo: ", S::BoldBlack);
   LogBytes(result.Number + "\r\n", S::Grey);
   if (!result.Success) {
     // The reporter's line ends without a line break; the next recipient starts below it.

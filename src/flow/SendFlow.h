@@ -23,15 +23,14 @@ class TNetEngine;
 // The log pane's styles.
 enum class TLogStyle {
   Plain,       // labels, explanations
-  Bold,        // field labels among per-recipient results (0, 0, 0)
   BoldNavy,    // account name, credit figures (0, 0, 128)
   BoldMaroon,  // failure headlines (128, 0, 0)
   BoldGreen,   // success headlines (0, 128, 0)
   Grey,        // numbers, message text, price (128, 128, 128)
   BoldRed,     // messages of the error reporter (255, 0, 0)
   Red,         // the proxy explanation of the error reporter (255, 0, 0)
-  BoldBlack,   // O2 SK: the number label of a recipient (0, 0, 0)
-  BoldGrey,    // O2 SK: a valid number the message was not sent to (128, 128, 128)
+  BoldBlack,   // number labels among per-recipient results (0, 0, 0)
+  BoldGrey,    // a valid number the message was not sent to (128, 128, 128)
 };
 
 // The recipient fields: single-recipient mode (prefix + number) or bulk mode.

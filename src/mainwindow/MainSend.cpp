@@ -42,9 +42,6 @@ void TfrMain::AppendLog(const std::string& text, TLogStyle style) {
   switch (style) {
     case TLogStyle::Plain:
       break;
-    case TLogStyle::Bold:
-      look = {true, QColor(0, 0, 0)};
-      break;
     case TLogStyle::BoldNavy:
       look = {true, QColor(0, 0, 128)};
       break;
