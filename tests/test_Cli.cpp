@@ -24,6 +24,7 @@
 #include "store/ListStore.h"
 #include "store/Profile.h"
 #include "store/Setup.h"
+#include "support/CliTest.h"
 #include "support/TestSupport.h"
 
 using fakes::FakeGoSMS;
@@ -31,21 +32,7 @@ using Call = fakes::FakeGoSMS::Call;
 
 namespace {
 
-struct Outcome {
-  int exitCode = -1;
-  std::string out;  // UTF-8
-  std::string err;
-};
-
-std::ostream& operator<<(std::ostream& os, const Outcome& o) {
-  return os << "exit " << o.exitCode << "\n--- stdout\n" << o.out << "--- stderr\n" << o.err;
-}
-
-bool Contains(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
-
-class Cli : public ::testing::Test {
+class Cli : public CliTest {
  protected:
   void SetUp() override {
     api.setAccount("jano", "tajne");
@@ -53,122 +40,11 @@ class Cli : public ::testing::Test {
     WriteConfig({});
   }
 
-  // poslik.conf for the program: the fake's address, the digest strings this process uses,
-  // and short time-outs so that a fault cannot hold a test for long.
+  // The fake's address and the digest strings this process uses.
   void WriteConfig(const std::string& extra) {
-    QFile conf(data.path() + QStringLiteral("poslik.conf"));
-    ASSERT_TRUE(conf.open(QIODevice::WriteOnly));
-    const std::string text = "[Poslik]\nGoSMSBaseURL=" + api.baseUrl() +
-                             "\nGoSMSDigestPrefix=" + Cfg("GoSMSDigestPrefix") +
-                             "\nGoSMSDigestSuffix=" + Cfg("GoSMSDigestSuffix") +
-                             "\nConnectTimeout=5000\nReadTimeout=5000\n" + extra;
-    conf.write(text.data(), qint64(text.size()));
-  }
-
-  Outcome Run(const QStringList& args, const QByteArray& input = {},
-              const std::optional<QString>& profilePassword = std::nullopt) {
-    QProcess cli;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("POSLIK_DATA_DIR"), data.path());
-    env.insert(QStringLiteral("POSLIK_CONFIG"), data.path() + QStringLiteral("poslik.conf"));
-    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("sk_SK.UTF-8"));
-    env.remove(QStringLiteral("POSLIK_PROFILE_PASSWORD"));
-    if (profilePassword) env.insert(QStringLiteral("POSLIK_PROFILE_PASSWORD"), *profilePassword);
-    cli.setProcessEnvironment(env);
-    cli.start(QStringLiteral(POSLIK_CLI), args);
-    EXPECT_TRUE(cli.waitForStarted(10000));
-    cli.write(input);
-    cli.closeWriteChannel();
-    EXPECT_TRUE(cli.waitForFinished(60000)) << "poslik-cli did not end";
-    Outcome o;
-    o.exitCode = cli.exitStatus() == QProcess::NormalExit ? cli.exitCode() : -2;
-    o.out = cli.readAllStandardOutput().toStdString();
-    o.err = cli.readAllStandardError().toStdString();
-    return o;
-  }
-
-  // One prompt of the program and what the user types when it shows.
-  struct Typed {
-    std::string prompt;  // UTF-8
-    std::string keys;
-  };
-
-  // poslik-cli on a pseudo terminal, as a user at a terminal runs it: standard input, output
-  // and error are the terminal. Each answer is typed once its prompt has shown. out holds
-  // everything the terminal showed (the terminal writes line breaks as CR LF).
-  Outcome RunOnTerminal(const QStringList& args, const std::vector<Typed>& script = {},
-                        const std::optional<std::string>& profilePassword = std::nullopt) {
-    std::vector<std::string> argv = {POSLIK_CLI};
-    for (const QString& arg : args) argv.push_back(arg.toStdString());
-    std::vector<std::string> envs;
-    for (const QString& entry : QProcess::systemEnvironment())
-      if (!entry.startsWith(QStringLiteral("POSLIK_")) &&
-          !entry.startsWith(QStringLiteral("LC_ALL=")))
-        envs.push_back(entry.toStdString());
-    envs.push_back("POSLIK_DATA_DIR=" + data.path().toStdString());
-    envs.push_back("POSLIK_CONFIG=" + data.path().toStdString() + "poslik.conf");
-    envs.push_back("LC_ALL=sk_SK.UTF-8");
-    if (profilePassword) envs.push_back("POSLIK_PROFILE_PASSWORD=" + *profilePassword);
-    std::vector<char*> argp, envp;
-    for (std::string& a : argv) argp.push_back(a.data());
-    for (std::string& e : envs) envp.push_back(e.data());
-    argp.push_back(nullptr);
-    envp.push_back(nullptr);
-
-    int master = -1;
-    const pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
-    if (pid == 0) {
-      execve(argp[0], argp.data(), envp.data());
-      _exit(127);
-    }
-    Outcome o;
-    if (pid < 0) {
-      ADD_FAILURE() << "no pseudo terminal";
-      return o;
-    }
-    size_t next = 0;  // the next answer of the script
-    size_t seen = 0;  // where its prompt is looked for
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (std::chrono::steady_clock::now() < deadline) {
-      pollfd p{master, POLLIN, 0};
-      if (poll(&p, 1, 100) <= 0) continue;
-      char buffer[4096];
-      const ssize_t n = read(master, buffer, sizeof buffer);
-      if (n <= 0) break;  // the program has ended and closed the terminal
-      o.out.append(buffer, size_t(n));
-      if (next < script.size()) {
-        const size_t at = o.out.find(script[next].prompt, seen);
-        if (at != std::string::npos) {
-          seen = at + script[next].prompt.size();
-          const std::string& keys = script[next++].keys;
-          EXPECT_EQ(write(master, keys.data(), keys.size()), ssize_t(keys.size()));
-        }
-      }
-    }
-    close(master);
-    // The terminal closes while the program ends; it may not have been reaped yet.
-    int status = 0;
-    pid_t ended = 0;
-    while ((ended = waitpid(pid, &status, WNOHANG)) == 0 &&
-           std::chrono::steady_clock::now() < deadline)
-      usleep(10000);
-    if (ended != pid) {
-      ADD_FAILURE() << "poslik-cli did not end on the terminal\n" << o.out;
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-    }
-    o.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -2;
-    EXPECT_EQ(next, script.size()) << "a prompt never showed\n" << o.out;
-    return o;
-  }
-
-  // A profile made directly in the store, as the window would have left it.
-  void MakeProfile(const std::string& name, const std::vector<TPKonto>& accounts,
-                   const std::function<void(TMemStreamIniFile&)>& more = {}) {
-    const auto doc = LoadProfile(name);
-    WriteAccounts(*doc, accounts);
-    if (more) more(*doc);
-    ASSERT_TRUE(SaveProfile(name, *doc));
+    CliTest::WriteConfig("GoSMSBaseURL=" + api.baseUrl() +
+                         "\nGoSMSDigestPrefix=" + Cfg("GoSMSDigestPrefix") +
+                         "\nGoSMSDigestSuffix=" + Cfg("GoSMSDigestSuffix") + "\n" + extra);
   }
 
   void MakeGoSMSProfile(const std::function<void(TMemStreamIniFile&)>& more = {}) {
@@ -176,10 +52,9 @@ class Cli : public ::testing::Test {
   }
 
   std::vector<ListEntry> History(const std::string& profile = "Jano") {
-    return ReadListEntries(*LoadProfile(profile), "History");
+    return CliTest::History(profile);
   }
 
-  ScopedDataDir data;
   FakeGoSMS api;
 };
 

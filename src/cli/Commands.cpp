@@ -217,12 +217,9 @@ int RunStatus(const TCliArgs& args, const TOpenedProfile& profile, TNetEngine& n
 // The message as the memo would hold it: line breaks as CR LF, Windows-1250, no diacritics.
 // From standard input a single final line break is dropped.
 std::string MessageText(const std::string& utf8, bool fromStdin) {
-  QString text = QString::fromUtf8(utf8);
-  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-  if (fromStdin && text.endsWith(QLatin1Char('\n'))) text.chop(1);
-  text.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
-  return RemoveDiacritics(ToCp1250(text));
+  std::string text = FromWidgetText(QString::fromUtf8(utf8));
+  if (fromStdin && text.ends_with("\r\n")) text.resize(text.size() - 2);
+  return RemoveDiacritics(text);
 }
 
 // NUMBERS as the recipient fields take them. Blanks are dropped and so are empty items (the

@@ -12,3 +12,7 @@ std::string ToCp1250(const QString& text);
 // Shorthands for UTF-8 literals and streams (source files and the terminal are UTF-8).
 std::string Utf8ToCp1250(std::string_view utf8);
 std::string Cp1250ToUtf8(std::string_view text);
+// A program text (Windows-1250, CR LF between lines) for a widget (LF), and a widget's text
+// back with every line break (CR LF, CR or LF) as CR LF.
+QString ToWidgetText(const std::string& text);
+std::string FromWidgetText(const QString& text);

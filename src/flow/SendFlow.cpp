@@ -22,11 +22,6 @@ void Refuse(const std::string& text) {
   platform::dialogs().message("Poslik", text, platform::MsgKind::Plain, platform::Buttons::Ok);
 }
 
-std::string LowerAscii(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
-
 bool Contains(std::string_view text, std::string_view part) {
   return text.find(part) != std::string_view::npos;
 }

@@ -19,9 +19,6 @@ ListEntry ListItemEntry(const QTreeWidgetItem* item);
 void SetListEntries(QTreeWidget* list, const std::vector<ListEntry>& entries);
 std::vector<ListEntry> ListEntries(const QTreeWidget* list);
 
-// A core text (Windows-1250, CR LF) for a widget (LF), and back.
-QString ToWidgetText(const std::string& text);
-std::string FromWidgetText(const QString& text);
 // The text of a memo as the program keeps it (CR LF between lines), and setting it.
 std::string MemoText(const QPlainTextEdit* memo);
 void SetMemoText(QPlainTextEdit* memo, const std::string& text);

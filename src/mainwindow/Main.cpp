@@ -14,18 +14,20 @@
 #include "core/Funkcie.h"
 #include "core/NetEngine.h"
 #include "core/Platform.h"
+#include "core/Version.h"
 #include "flow/Connection.h"
 #include "gateways/Registry.h"
 #include "mainwindow/ListEntries.h"
 #include "mainwindow/MainWidgets.h"
 #include "store/Accounts.h"
 #include "store/Profile.h"
+#include "store/WindowState.h"
 #include "ui_Main.h"
 #include "windows/About.h"
 #include "windows/SMSAccounts.h"
 #include "windows/Setup.h"
 
-const char* const kMainCaption = "Poslik 1.6.14 (Portable)";
+const char* const kMainCaption = kVersionText;
 
 namespace {
 
@@ -172,23 +174,21 @@ void TfrMain::MainAppStart() {
   const auto doc = LoadProfile(ProfileName_);
   ConvertSetup(*doc);
 
-  wideWidth_ = std::max(kMinWideWidth, doc->ReadInteger("Setup", "FormWidth", kMinWideWidth));
-  const int clientHeight = doc->ReadInteger("Setup", "FormHeight", 200);
-  if (doc->ReadBool("Setup", "Adresar", true))
+  const TWindowState state = ReadWindowState(*doc);
+  wideWidth_ = std::max(kMinWideWidth, state.FormWidth);
+  if (state.Adresar)
     SetWide();
   else
     SetNarrow();
-  resize(width(), clientHeight);
+  resize(width(), state.FormHeight);
 
   frKonta_->Init();
 
-  if (doc->ReadBool("Setup", "LongSMS", true)) ui->cbDlha->setChecked(true);
-  if (doc->ReadBool("Setup", "SMSNumMemory", true))
-    ui->eCislo->setText(FromCp1250(doc->ReadString("Setup", "SMSNum", "")));
-  if (doc->ReadBool("Setup", "SMSTextMemory", true))
-    SetMemoText(ui->mSprava, UnescapeLineBreaks(doc->ReadString("Setup", "SMSText", "")));
+  if (state.LongSMS.value_or(true)) ui->cbDlha->setChecked(true);
+  if (state.SMSNum) ui->eCislo->setText(FromCp1250(*state.SMSNum));
+  if (state.SMSText) SetMemoText(ui->mSprava, *state.SMSText);
 
-  const int prefix = doc->ReadInteger("Setup", "Operator", 0);
+  const int prefix = state.Operator;
   ui->cbPredvolba->setCurrentIndex(prefix >= 0 && prefix < ui->cbPredvolba->count() ? prefix : 0);
   // Single-recipient mode.
   ui->nCislo->setCurrentIndex(0);
@@ -202,6 +202,13 @@ void TfrMain::MainAppStart() {
   mSpravaChange();
   if (settings_.Update) StartUpdateCheck();
 }
+
+void TfrMain::SetAccounts(const std::vector<TPKonto>& accounts, const std::string& selected) {
+  FillAccountCombo(*ui->cbList, accounts, selected);
+  AccountsChanged(!accounts.empty());
+}
+
+std::string TfrMain::SelectedAccountName() const { return ToCp1250(ui->cbList->currentText()); }
 
 void TfrMain::AccountsChanged(bool anyAccount) {
   ui->bStav->setEnabled(anyAccount);
@@ -365,17 +372,17 @@ void TfrMain::SortList(int list) {
 void TfrMain::SaveState(bool withLongSMS) {
   const auto doc = LoadProfile(ProfileName_);
   SaveAll(*doc);
-  doc->WriteBool("Setup", "Adresar", ui->tbExtra->isChecked());
-  if (ui->cbList->count() > 0)
-    doc->WriteString("Setup", "Konto", ToCp1250(ui->cbList->currentText()));
-  doc->WriteInteger("Setup", "Operator", ui->cbPredvolba->currentIndex());
   if (!IsNarrow()) wideWidth_ = width();
-  doc->WriteInteger("Setup", "FormWidth", wideWidth_);
-  doc->WriteInteger("Setup", "FormHeight", height());
-  if (settings_.SMSNumMemory) doc->WriteString("Setup", "SMSNum", ToCp1250(ui->eCislo->text()));
-  if (settings_.SMSTextMemory)
-    doc->WriteString("Setup", "SMSText", EscapeLineBreaks(MemoText(ui->mSprava)));
-  if (withLongSMS) doc->WriteBool("Setup", "LongSMS", ui->cbDlha->isChecked());
+  TWindowState state;
+  state.Adresar = ui->tbExtra->isChecked();
+  if (ui->cbList->count() > 0) state.Konto = SelectedAccountName();
+  state.Operator = ui->cbPredvolba->currentIndex();
+  state.FormWidth = wideWidth_;
+  state.FormHeight = height();
+  if (settings_.SMSNumMemory) state.SMSNum = ToCp1250(ui->eCislo->text());
+  if (settings_.SMSTextMemory) state.SMSText = MemoText(ui->mSprava);
+  if (withLongSMS) state.LongSMS = ui->cbDlha->isChecked();
+  WriteWindowState(*doc, state);
   SaveProfile(ProfileName_, *doc);
 }
 

@@ -42,8 +42,12 @@ class TfrMain : public QWidget, public IMainHost, public ISendFront {
 
   // IMainHost
   const std::string& ProfileName() const override { return ProfileName_; }
-  QComboBox* AccountCombo() override;
-  void AccountsChanged(bool anyAccount) override;
+  void SetAccounts(const std::vector<TPKonto>& accounts, const std::string& selected) override;
+  std::string SelectedAccountName() const override;
+  // The account list; its items carry TPKonto as their data.
+  QComboBox* AccountCombo();
+  // Enables the status and send buttons; then runs the account-change handler.
+  void AccountsChanged(bool anyAccount);
   void ApplySettings(const TSetupValues& values) override;
   void StartUpdateCheck() override;
 

@@ -3,6 +3,7 @@
 #include <QTextCursor>
 #include <QTreeWidget>
 
+#include "core/CodePage.h"
 #include "mainwindow/ListEntries.h"
 #include "mainwindow/Main.h"
 #include "mainwindow/MainWidgets.h"

@@ -8,6 +8,7 @@
 #include "core/CodePage.h"
 #include "core/Config.h"
 #include "core/Platform.h"
+#include "core/Version.h"
 #include "ui_About.h"
 #include "windows/HandCursor.h"
 #include "windows/WinColors.h"
@@ -46,7 +47,7 @@ void TfrAbout::FormCreate() {
   setWindowIcon(logo);
   ui->iLogo->setPixmap(logo.pixmap(32, 32));
 
-  ui->lAppVersion->setText(QStringLiteral("Verzia 1.6.14 (Portable)"));
+  ui->lAppVersion->setText(QString::fromLatin1(kVersionCaption));
   ui->lHomePage->setText(FromCp1250(Cfg("HomePageURL")));
   ui->lHomePage->setProperty("tag", 1);
   SetHandCursor(ui->lHomePage);

@@ -13,6 +13,7 @@
 #include "core/Platform.h"
 #include "gateways/Registry.h"
 #include "store/Profile.h"
+#include "store/WindowState.h"
 #include "ui_SMSAccounts.h"
 #include "windows/MainHost.h"
 #include "windows/SMSAccountDetail.h"
@@ -31,10 +32,6 @@ QString TypeName(int typeId) {
 
 // Selects in combo the item whose text equals text without regard to letter case, else the
 // first item.
-void SelectByName(QComboBox* combo, const QString& text) {
-  const int index = combo->findText(text, Qt::MatchFixedString);
-  combo->setCurrentIndex(index >= 0 ? index : (combo->count() > 0 ? 0 : -1));
-}
 
 }  // namespace
 
@@ -129,36 +126,19 @@ void TfrKonta::ClearKonta() { ui->lvKonta->clear(); }
 
 void TfrKonta::LoadList() {
   ClearKonta();
-  QComboBox* cbList = host_.AccountCombo();
-  {
-    const QSignalBlocker quiet(cbList);
-    cbList->clear();
-    const std::unique_ptr<TMemStreamIniFile> doc = LoadProfile(host_.ProfileName());
-    for (const TPKonto& account : ReadAccounts(*doc)) {
-      AddRow(account);
-      cbList->addItem(FromCp1250(account.Name), QVariant::fromValue(account));
-    }
-    if (QTreeWidgetItem* first = ui->lvKonta->topLevelItem(0)) first->setSelected(true);
-    SelectByName(cbList, FromCp1250(doc->ReadString("Setup", "Konto", "")));
-  }
-  host_.AccountsChanged(cbList->count() > 0);
+  const std::unique_ptr<TMemStreamIniFile> doc = LoadProfile(host_.ProfileName());
+  const std::vector<TPKonto> accounts = ReadAccounts(*doc);
+  for (const TPKonto& account : accounts) AddRow(account);
+  if (QTreeWidgetItem* first = ui->lvKonta->topLevelItem(0)) first->setSelected(true);
+  host_.SetAccounts(accounts, ReadWindowState(*doc).Konto.value_or(""));
 }
 
 void TfrKonta::SaveList() {
-  QComboBox* cbList = host_.AccountCombo();
   const std::vector<TPKonto> accounts = Accounts();
-  {
-    const QSignalBlocker quiet(cbList);
-    const QString selected = cbList->currentText();
-    cbList->clear();
-    for (const TPKonto& account : accounts)
-      cbList->addItem(FromCp1250(account.Name), QVariant::fromValue(account));
-    SelectByName(cbList, selected);
-  }
+  host_.SetAccounts(accounts, host_.SelectedAccountName());
   const std::unique_ptr<TMemStreamIniFile> doc = LoadProfile(host_.ProfileName());
   WriteAccounts(*doc, accounts);
   SaveProfile(host_.ProfileName(), *doc);
-  host_.AccountsChanged(cbList->count() > 0);
 }
 
 // --- the account type ---

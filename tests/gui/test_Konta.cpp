@@ -34,8 +34,11 @@ class FakeHost : public IMainHost {
   QComboBox cbList;
   std::vector<bool> accountsChanged;
   const std::string& ProfileName() const override { return profile; }
-  QComboBox* AccountCombo() override { return &cbList; }
-  void AccountsChanged(bool anyAccount) override { accountsChanged.push_back(anyAccount); }
+  void SetAccounts(const std::vector<TPKonto>& accounts, const std::string& selected) override {
+    FillAccountCombo(cbList, accounts, selected);
+    accountsChanged.push_back(!accounts.empty());
+  }
+  std::string SelectedAccountName() const override { return ToCp1250(cbList.currentText()); }
   void ApplySettings(const TSetupValues&) override {}
   void StartUpdateCheck() override {}
 };

@@ -30,6 +30,7 @@
 #include "store/Accounts.h"
 #include "store/Profile.h"
 #include "support/GuiSupport.h"
+#include "support/MainWindowTest.h"
 #include "support/ScriptedPlatform.h"
 #include "support/TestSupport.h"
 
@@ -43,87 +44,15 @@ const char kContacts[] =
     "Items0_Sub0_Text=\r\nItems1_Text=Jano\r\nItems1_Count=2\r\nItems1_Dlha=0\r\n"
     "Items1_Sub0_Text=0901 234 567\r\nItems1_Sub1_Text=\r\n";
 
-class SendWindow : public ::testing::Test {
+class SendWindow : public MainWindowTest {
  protected:
-  SendWindow() : previousRuntime_(qgetenv("XDG_RUNTIME_DIR")) {
-    qputenv("XDG_RUNTIME_DIR", runtime_.path().toLocal8Bit());
-    QLocale::setDefault(QLocale(QLocale::Slovak, QLocale::Slovakia));
-  }
-  ~SendWindow() override {
-    frMain.reset();
-    EXPECT_TRUE(WaitForWorkers(10000));
-    QLocale::setDefault(QLocale::c());
-    qputenv("XDG_RUNTIME_DIR", previousRuntime_);
-  }
-
-  // Opens the main window on a profile with these accounts, "Setup" values and sections.
   void Open(const std::vector<TPKonto>& accounts = {{"Moje GoSMS", "user", "password", 5}},
             const std::map<std::string, std::string>& setup = {},
             const std::string& sections = kContacts) {
-    auto doc = LoadProfile("Domov");
-    doc->LoadFromStream(sections);
-    WriteAccounts(*doc, accounts);
-    for (const auto& [key, value] : setup) doc->WriteString("Setup", key, value);
-    ASSERT_TRUE(SaveProfile("Domov", *doc));
-    frMain = StartPoslik({U("poslik")}, [](TfrProfile&) { return false; });
-    ASSERT_NE(frMain, nullptr);
+    MainWindowTest::Open(accounts, setup, sections);
   }
 
-  template <class T = QWidget>
-  T* Get(const char* name) {
-    T* c = frMain->findChild<T*>(QString::fromLatin1(name));
-    EXPECT_NE(c, nullptr) << name;
-    return c;
-  }
-  void Click(const char* name) { Get<QAbstractButton>(name)->click(); }
-  QString Text(const char* label) { return Get<QLabel>(label)->text(); }
-  QPlainTextEdit* Memo() { return Get<QPlainTextEdit>("mSprava"); }
-  QString Log() { return Get<QTextEdit>("reLog")->toPlainText(); }
-  int Page() { return Get<QStackedWidget>("Notebook")->currentIndex(); }
-  bool Finished() {
-    return WaitFor([this] { return Get<QWidget>("bOK")->isEnabled(); }, 10000);
-  }
-
-  // Types one character (or presses a key) into a widget as the keyboard would.
-  static void Type(QWidget* w, const QString& text, Qt::Key key = Qt::Key_unknown,
-                   Qt::KeyboardModifiers mods = Qt::NoModifier) {
-    QKeyEvent press(QEvent::KeyPress, key, mods, text);
-    QCoreApplication::sendEvent(w, &press);
-  }
-  void TypeIntoMemo(const QString& text) {
-    for (QChar c : text) Type(Memo(), QString(c));
-  }
-
-  // The style of the first occurrence of text in the log pane.
-  QTextCharFormat LogFormatOf(const QString& text) {
-    QTextDocument* doc = Get<QTextEdit>("reLog")->document();
-    const QTextCursor found = doc->find(text);
-    EXPECT_FALSE(found.isNull()) << text.toStdString();
-    QTextCursor at(doc);
-    at.setPosition(found.selectionStart() + 1);
-    return at.charFormat();
-  }
-
-  void SingleNumber(int prefix, const char* number) {
-    Get<QComboBox>("cbPredvolba")->setCurrentIndex(prefix);
-    Get<QLineEdit>("eCislo")->setText(U(number));
-  }
-  void BulkNumbers(const char* numbers) {
-    if (!Get<QToolButton>("tbEx")->isChecked()) Click("tbEx");
-    Get<QLineEdit>("eMCislo")->setText(U(numbers));
-  }
-  std::vector<std::string> Messages() {
-    std::vector<std::string> out;
-    for (const auto& m : platform.dialogs().messages()) out.push_back(Cp1250ToUtf8(m.text));
-    return out;
-  }
-
-  QTemporaryDir runtime_;
-  QByteArray previousRuntime_;
-  ScopedDataDir data;
-  ScopedScriptedPlatform platform;
   FakeGoSMS api;
-  std::unique_ptr<TfrMain> frMain;
 };
 
 // ---- Status check and send -------------------------------------------------------------------

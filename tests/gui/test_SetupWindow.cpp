@@ -35,8 +35,10 @@ class FakeHost : public IMainHost {
   int updateChecks = 0;
   std::function<void()> onApply;
   const std::string& ProfileName() const override { return profile; }
-  QComboBox* AccountCombo() override { return &cbList; }
-  void AccountsChanged(bool) override {}
+  void SetAccounts(const std::vector<TPKonto>& accounts, const std::string& selected) override {
+    FillAccountCombo(cbList, accounts, selected);
+  }
+  std::string SelectedAccountName() const override { return ToCp1250(cbList.currentText()); }
   void ApplySettings(const TSetupValues& values) override {
     applied.push_back(values);
     ApplyConnection(net, values);

@@ -1,0 +1,33 @@
+#include "store/WindowState.h"
+
+#include "store/MemStreamIniFile.h"
+#include "store/Profile.h"
+
+namespace {
+constexpr const char* kSetup = "Setup";
+}  // namespace
+
+TWindowState ReadWindowState(const TMemStreamIniFile& doc) {
+  TWindowState s;
+  s.Adresar = doc.ReadBool(kSetup, "Adresar", true);
+  s.FormWidth = doc.ReadInteger(kSetup, "FormWidth", 0);
+  s.FormHeight = doc.ReadInteger(kSetup, "FormHeight", 200);
+  s.Operator = doc.ReadInteger(kSetup, "Operator", 0);
+  s.LongSMS = doc.ReadBool(kSetup, "LongSMS", true);
+  s.Konto = doc.ReadString(kSetup, "Konto", "");
+  if (doc.ReadBool(kSetup, "SMSNumMemory", true)) s.SMSNum = doc.ReadString(kSetup, "SMSNum", "");
+  if (doc.ReadBool(kSetup, "SMSTextMemory", true))
+    s.SMSText = UnescapeLineBreaks(doc.ReadString(kSetup, "SMSText", ""));
+  return s;
+}
+
+void WriteWindowState(TMemStreamIniFile& doc, const TWindowState& s) {
+  doc.WriteBool(kSetup, "Adresar", s.Adresar);
+  if (s.Konto) doc.WriteString(kSetup, "Konto", *s.Konto);
+  doc.WriteInteger(kSetup, "Operator", s.Operator);
+  doc.WriteInteger(kSetup, "FormWidth", s.FormWidth);
+  doc.WriteInteger(kSetup, "FormHeight", s.FormHeight);
+  if (s.SMSNum) doc.WriteString(kSetup, "SMSNum", *s.SMSNum);
+  if (s.SMSText) doc.WriteString(kSetup, "SMSText", EscapeLineBreaks(*s.SMSText));
+  if (s.LongSMS) doc.WriteBool(kSetup, "LongSMS", *s.LongSMS);
+}

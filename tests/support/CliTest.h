@@ -1,0 +1,65 @@
+#pragma once
+// poslik-cli as a user runs it: the built program in its own process, on a fresh data folder,
+// with a poslik.conf that a test writes (the fakes' addresses, short time-outs). A test's
+// fixture derives from CliTest and calls WriteConfig with the keys of its fakes.
+
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QStringList>
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "store/Accounts.h"
+#include "store/ListStore.h"
+#include "support/TestSupport.h"
+
+class TMemStreamIniFile;
+
+struct Outcome {
+  int exitCode = -1;
+  std::string out;  // UTF-8
+  std::string err;
+};
+
+inline std::ostream& operator<<(std::ostream& os, const Outcome& o) {
+  return os << "exit " << o.exitCode << "\n--- stdout\n" << o.out << "--- stderr\n" << o.err;
+}
+
+inline bool Contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+class CliTest : public ::testing::Test {
+ protected:
+  // poslik.conf for the program: the given lines (keys of the fakes) and short time-outs so
+  // that a fault cannot hold a test for long.
+  void WriteConfig(const std::string& lines);
+
+  // Runs poslik-cli with these arguments, standard input and profile password.
+  Outcome Run(const QStringList& args, const QByteArray& input = {},
+              const std::optional<QString>& profilePassword = std::nullopt);
+
+  // One prompt of the program and what the user types when it shows.
+  struct Typed {
+    std::string prompt;  // UTF-8
+    std::string keys;
+  };
+
+  // poslik-cli on a pseudo terminal, as a user at a terminal runs it: standard input, output
+  // and error are the terminal. Each answer is typed once its prompt has shown. out holds
+  // everything the terminal showed (the terminal writes line breaks as CR LF).
+  Outcome RunOnTerminal(const QStringList& args, const std::vector<Typed>& script = {},
+                        const std::optional<std::string>& profilePassword = std::nullopt);
+
+  // A profile made directly in the store, as the window would have left it.
+  void MakeProfile(const std::string& name, const std::vector<TPKonto>& accounts,
+                   const std::function<void(TMemStreamIniFile&)>& more = {});
+
+  std::vector<ListEntry> History(const std::string& profile);
+
+  ScopedDataDir data;
+};
