@@ -29,6 +29,8 @@ enum class TLogStyle {
   Grey,        // numbers, message text, price (128, 128, 128)
   BoldRed,     // messages of the error reporter (255, 0, 0)
   Red,         // the proxy explanation of the error reporter (255, 0, 0)
+  BoldPlain,   // bold in the pane's own colour: counts, undetermined outcomes
+  BoldGrey,    // the message text of a send report (128, 128, 128)
 };
 
 // The recipient fields: single-recipient mode (prefix + number) or bulk mode.

@@ -60,6 +60,12 @@ void TfrMain::AppendLog(const std::string& text, TLogStyle style) {
     case TLogStyle::Red:
       look = {false, QColor(255, 0, 0)};
       break;
+    case TLogStyle::BoldPlain:
+      look = {true, QColor()};
+      break;
+    case TLogStyle::BoldGrey:
+      look = {true, QColor(128, 128, 128)};
+      break;
   }
   QTextCharFormat format;
   if (look.bold) format.setFontWeight(QFont::Bold);
