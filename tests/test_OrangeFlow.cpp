@@ -41,9 +41,7 @@ class OrangeFlowTest : public ::testing::Test {
  protected:
   OrangeFlowTest() {
     SetPacing(false);
-    front.account = TPKonto{W("Môj Orange"), "0905123456", "heslo", gwOrangeportal};
-    front.recipients = {false, "0905", "111222", ""};
-    front.message = W("Ahoj Jáno, čau");
+    ResetFront();
   }
   ~OrangeFlowTest() override {
     EXPECT_TRUE(WaitForWorkers(10000));
@@ -60,6 +58,13 @@ class OrangeFlowTest : public ::testing::Test {
     const std::vector<Call> calls = orange.calls();
     return calls.size() >= 2 && calls[calls.size() - 2] == Call::Logout &&
            orange.loggedInSessions() == 0;
+  }
+  // A fresh front on the Orangeportal account, one number and a message with diacritics.
+  void ResetFront() {
+    front = RecordingFront(net);
+    front.account = TPKonto{W("Môj Orange"), "0905123456", "heslo", gwOrangeportal};
+    front.recipients = {false, "0905", "111222", ""};
+    front.message = W("Ahoj Jáno, čau");
   }
   void Restart() {
     front.okEnabled = false;
@@ -298,9 +303,7 @@ TEST_F(OrangeFlowTest, CancelLetsNothingReachTheFront) {
   for (const Call slow : {Call::LoginPost, Call::Send}) {
     FakeOrange fake;
     fake.delayCall(slow, std::chrono::milliseconds(300));
-    front = RecordingFront(net);
-    front.account = TPKonto{W("Môj Orange"), "0905123456", "heslo", gwOrangeportal};
-    front.recipients = {false, "0905", "111222", ""};
+    ResetFront();
     ASSERT_TRUE(flow.Send());
     ASSERT_TRUE(WaitFor([&] { return !fake.requestsOf(slow).empty(); }, 10000));
     flow.CancelAll();
