@@ -494,6 +494,11 @@ TEST_F(NetEngineTest, RefusedConnectionGivesCode10061) {
   EXPECT_FALSE(o.ok);
   EXPECT_EQ(o.error, "Socket Error # 111\r\nConnection refused");
   EXPECT_EQ(o.code, 10061);
+  // The system's text in the user's language, as the program's Windows-1250 text.
+  ScopedCommaLocale slovak;
+  ASSERT_EQ(slovak.name(), std::optional<std::string>("sk_SK.UTF-8"));
+  const Outcome sk = Get("http://127.0.0.1:" + std::to_string(fakes::UnusedLoopbackPort()) + "/");
+  EXPECT_EQ(sk.error, "Socket Error # 111\r\n" + W("Spojenie odmietnuté"));
 }
 
 TEST_F(NetEngineTest, UntrustedCertificateFails) {

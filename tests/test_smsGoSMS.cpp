@@ -207,33 +207,6 @@ TEST_F(GoSMSTest, StatusCheckReadsTheCreditReplyWithItsReader) {
   }
 }
 
-// Switches the C and the Qt default locale to one with a decimal comma for its lifetime.
-class ScopedCommaLocale {
- public:
-  ScopedCommaLocale() : savedC_(std::setlocale(LC_ALL, nullptr)) {
-    for (const char* name : {"sk_SK.UTF-8", "de_DE.UTF-8"}) {
-      if (std::setlocale(LC_ALL, name)) {
-        name_ = name;
-        QLocale::setDefault(QLocale(QString::fromLatin1(name).left(5)));
-        return;
-      }
-    }
-  }
-  ~ScopedCommaLocale() {
-    std::setlocale(LC_ALL, savedC_.c_str());
-    QLocale::setDefault(savedQt_);
-  }
-  ScopedCommaLocale(const ScopedCommaLocale&) = delete;
-  ScopedCommaLocale& operator=(const ScopedCommaLocale&) = delete;
-
-  const std::optional<std::string>& name() const { return name_; }
-
- private:
-  const std::string savedC_;
-  const QLocale savedQt_;
-  std::optional<std::string> name_;
-};
-
 TEST_F(GoSMSTest, FiguresUseTheDecimalPointUnderACommaLocale) {
   ScopedCommaLocale comma;
   if (!comma.name()) GTEST_SKIP() << "neither sk_SK.UTF-8 nor de_DE.UTF-8 is installed";
@@ -351,8 +324,9 @@ TEST_F(GoSMSTest, SendTakesATokenThenSendsAndReportsFromTheTimer) {
   EXPECT_EQ(s.credit, 10.25L);
   EXPECT_EQ(s.price, 0.058L);
   EXPECT_FALSE(s.handlerRanBeforeSendReturned);
-  EXPECT_TRUE(s.timerActiveWhenSendReturned) << "Send returned after the copy-back";
-  EXPECT_GE(s.handledAt - s.returnedAt, std::chrono::milliseconds(100));
+  EXPECT_FALSE(s.timerActiveWhenSendReturned) << "Send returns before the request is made";
+  EXPECT_GE(s.handledAt - s.returnedAt, std::chrono::milliseconds(600))
+      << "the start delay, the request and the result timer";
 
   const std::vector<RecordedRequest> sent = api_.requests();
   ASSERT_EQ(sent.size(), 2u) << "a token request and a send request, no logout";

@@ -77,3 +77,7 @@ std::string FromWidgetText(const QString& text) {
   s.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
   return ToCp1250(s);
 }
+
+std::string SystemToCp1250(const char* text) {
+  return text ? ToCp1250(QString::fromLocal8Bit(text)) : std::string();
+}

@@ -429,7 +429,7 @@ Failure Describe(const Hop& hop) {
       if (hop.OsErrno != 0) {
         const int code = SocketErrorCode(hop.OsErrno);
         return {"Socket Error # " + std::to_string(hop.OsErrno) + "\r\n" +
-                    std::strerror(int(hop.OsErrno)),
+                    SystemToCp1250(std::strerror(int(hop.OsErrno))),
                 code};
       }
       break;
@@ -442,7 +442,7 @@ Failure Describe(const Hop& hop) {
     default:
       break;
   }
-  return {hop.ErrorBuffer[0] ? std::string(hop.ErrorBuffer) : curl_easy_strerror(hop.Code), 0};
+  return {SystemToCp1250(hop.ErrorBuffer[0] ? hop.ErrorBuffer : curl_easy_strerror(hop.Code)), 0};
 }
 
 bool IsRedirect(long status) {

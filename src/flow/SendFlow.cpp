@@ -72,7 +72,9 @@ TBaseEngine* TSendFlow::WorkingEngine(int typeId) const {
 
 // ---- Starting ---------------------------------------------------------------------------
 
-void TSendFlow::StartOperation() {
+void TSendFlow::StartOperation(bool sending) {
+  sending_ = sending;
+  cancelled_ = false;
   front_.SetOKEnabled(false);
   front_.SetCancelEnabled(true);
   front_.ClearLog();
@@ -85,7 +87,7 @@ bool TSendFlow::StatusCheck() {
   if (!account) return false;
   TGatewayFlow* flow = ReadyFlow(*account);
   if (!flow) return false;
-  StartOperation();
+  StartOperation(false);
   flow->StartStatus(*account);
   return true;
 }
@@ -122,12 +124,13 @@ bool TSendFlow::Send() {
   if (!account || !InputAccepted(*account)) return false;
   TGatewayFlow* flow = ReadyFlow(*account);
   if (!flow) return false;
-  StartOperation();
+  StartOperation(true);
   flow->StartSend(*account);
   return true;
 }
 
 void TSendFlow::CancelAll() {
+  cancelled_ = true;
   for (int typeId : {gwOrangeportal, gwThree, gwTelekom, gwGoSMS, gwSMSBrana, gwO2SK, gwFishText})
     if (TBaseEngine* engine = WorkingEngine(typeId)) engine->Cancel();
 }
@@ -140,6 +143,8 @@ void TSendFlow::EndWithFailedRequest(const std::string& errorText, int errorCode
 }
 
 void TSendFlow::FinishOperation() {
+  if (cancelled_ && sending_) front_.ShowStatusPage();
+  cancelled_ = false;
   front_.SetOKEnabled(true);
   front_.SetCancelEnabled(false);
   front_.ClearLog();

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QHeaderView>
 #include <QLockFile>
+#include <QPushButton>
 #include <QShortcut>
 #include <QStandardPaths>
 #include <QStyle>
@@ -137,6 +138,15 @@ void TfrMain::SetupToolbar() {
     shortcut->setObjectName(QStringLiteral("sc") + k.button->objectName());
     connect(shortcut, &QShortcut::activated, k.button, &QToolButton::click);
   }
+  // Enter on a focused button presses it, as Space does.
+  for (QPushButton* button : findChildren<QPushButton*>()) button->setAutoDefault(true);
+  // Escape on a result returns to the composer, as "OK" does.
+  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), ui->pgStav);
+  escape->setObjectName(QStringLiteral("scEscape"));
+  escape->setContext(Qt::WidgetWithChildrenShortcut);
+  connect(escape, &QShortcut::activated, this, [this] {
+    if (ui->bOK->isEnabled()) bOKClick();
+  });
 }
 
 void TfrMain::SetupListColumns() {

@@ -76,7 +76,11 @@ void TfrMain::AppendLog(const std::string& text, TLogStyle style) {
   ui->reLog->setTextCursor(end);
 }
 
-void TfrMain::SetOKEnabled(bool enabled) { ui->bOK->setEnabled(enabled); }
+// A result has arrived: the focus goes to "OK", so that Enter or Escape leads back.
+void TfrMain::SetOKEnabled(bool enabled) {
+  ui->bOK->setEnabled(enabled);
+  if (enabled) ui->bOK->setFocus();
+}
 
 void TfrMain::SetCancelEnabled(bool enabled) { ui->bZrusit->setEnabled(enabled); }
 
