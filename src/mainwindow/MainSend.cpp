@@ -63,6 +63,9 @@ void TfrMain::AppendLog(const std::string& text, TLogStyle style) {
     case TLogStyle::BoldBlack:
       look = {true, QColor(0, 0, 0)};
       break;
+    case TLogStyle::Bold:
+      look = {true, QColor()};
+      break;
     case TLogStyle::BoldGrey:
       look = {true, QColor(128, 128, 128)};
       break;
