@@ -26,7 +26,6 @@ const TGatewayFacts kFacts = {
     .CanFlash = false,
     .CanLongSMS = true,
     .CanBulk = true,
-    .SendOnCallingThread = false,
     .CancelUnassigns = true,
 };
 

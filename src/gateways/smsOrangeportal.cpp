@@ -30,7 +30,6 @@ const TGatewayFacts kFacts = {
     .CanFlash = true,
     .CanLongSMS = true,
     .CanBulk = true,
-    .SendOnCallingThread = false,
     .CancelUnassigns = true,
 };
 

@@ -26,7 +26,6 @@ const TGatewayFacts kFacts = {
     .CanFlash = true,
     .CanLongSMS = true,
     .CanBulk = true,
-    .SendOnCallingThread = true,
     .CancelUnassigns = false,
 };
 
