@@ -536,6 +536,40 @@ TEST_F(Cli, OnATerminalThePaneKeepsItsColours) {
   EXPECT_TRUE(Contains(o.out, "Aktuálny stav kreditu: \x1b[1;34m12,5\x1b[0m\r\n")) << o;
 }
 
+// Control characters that the profile or a service holds reach a terminal as escapes, around
+// the program's own colours; through a pipe they go as they are.
+TEST_F(Cli, OnATerminalStoredControlCharactersShowAsEscapes) {
+  // 0x81 is no Windows-1250 letter: the C1 control U+0081.
+  const std::string name = W("Zlý\x1b]0;title\x07\x1b[2J") + "\x81";
+  MakeProfile("Jano", {{name, "jano", "tajne", 5}}, [](TMemStreamIniFile& doc) {
+    WriteListEntries(doc, "History",
+                     {{"01.02.2024 10:00:00", {"0901234567", "Ahoj\x1b[31m", "Môj GoSMS"}}});
+  });
+  const std::string shown = "Zlý\\x1b]0;title\\x07\\x1b[2J\\u0081";
+  const QStringList jano = {QStringLiteral("--profile"), QStringLiteral("Jano")};
+
+  Outcome o = RunOnTerminal(jano + QStringList{QStringLiteral("accounts")});
+  EXPECT_EQ(o.exitCode, 0) << o;
+  EXPECT_TRUE(Contains(o.out, shown + "\tGoSMS.sk\tjano\r\n")) << o;
+  EXPECT_FALSE(Contains(o.out, "\x1b")) << o;
+
+  o = RunOnTerminal(jano + QStringList{QStringLiteral("history")});
+  EXPECT_TRUE(Contains(o.out, "Ahoj\\x1b[31m\t")) << o;
+  EXPECT_FALSE(Contains(o.out, "\x1b")) << o;
+
+  api.setCreditReply("CREDIT=12.5\n");
+  o = RunOnTerminal(jano + QStringList{QStringLiteral("status"), FromCp1250(name)});
+  EXPECT_EQ(o.exitCode, 0) << o;
+  EXPECT_TRUE(Contains(o.out, "GoSMS.sk konto: \x1b[1;34m" + shown + "\r\n\r\n\x1b[0m")) << o;
+
+  o = RunOnTerminal(jano + QStringList{QStringLiteral("status"), QStringLiteral("Iné\x1b[31m")});
+  EXPECT_EQ(o.exitCode, 2) << o;
+  EXPECT_TRUE(Contains(o.out, "Konto „Iné\\x1b[31m“ v profile „Jano“ nie je.")) << o;
+
+  o = Run(jano + QStringList{QStringLiteral("accounts")});
+  EXPECT_EQ(o.out, Cp1250ToUtf8(name) + "\tGoSMS.sk\tjano\n") << "as stored, into a pipe";
+}
+
 TEST_F(Cli, OnATerminalPasswordsArePromptedWithoutEcho) {
   MakeGoSMSProfile([](TMemStreamIniFile& doc) {
     doc.WriteBool("Setup", "Security", true);

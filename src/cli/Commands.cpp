@@ -204,7 +204,10 @@ int RunFlow(TTerminalFront& front, bool sending) {
     WaitForWorkers(RequestBoundMs());
     return kExitRefused;
   }
-  term::Out(front.PaneText(term::StdoutIsTerminal()));
+  if (term::StdoutIsTerminal())
+    term::OutFormatted(front.PaneText(true));
+  else
+    term::Out(front.PaneText(false));
   WaitForWorkers(RequestBoundMs());
   return ExitStatusOf(front.Outcome());
 }

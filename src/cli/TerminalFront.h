@@ -23,8 +23,9 @@ class TTerminalFront final : public ISendFront {
   bool Finished() const { return outcome_.has_value(); }
   // What the operation came to; Refused (unknown) before it has finished.
   TOutcome Outcome() const { return outcome_.value_or(TOutcome::Refused); }
-  // The pane's text in UTF-8 with a line break at its end; coloured with the pane's styles.
-  std::string PaneText(bool colours) const;
+  // The pane's text in UTF-8 with a line break at its end. For a terminal: coloured with
+  // the pane's styles, its texts made term::Visible().
+  std::string PaneText(bool terminal) const;
 
   // ISendFront
   void ClearLog() override { pane_.clear(); }
