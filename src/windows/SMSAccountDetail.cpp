@@ -34,7 +34,7 @@ void TfSMSAccountDetail::SetBackColor(std::uint32_t color) {
 }
 
 void TfSMSAccountDetail::OpenURL(const std::string& address) {
-  platform::dialogs().openUrl(address);
+  platform::OpenWebAddress(address);
 }
 
 void TfSMSAccountDetail::lUrlClick() { OpenURL("http://" + ToCp1250(ui->lUrl->text()) + "/"); }
