@@ -1,14 +1,16 @@
 #include "core/NetLog.h"
 
 #include <curl/curl.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <QDateTime>
-#include <QDir>
 #include <QLocale>
 #include <algorithm>
 
 #include "core/CodePage.h"
 #include "core/Funkcie.h"
+#include "core/PrivateFiles.h"
 
 namespace {
 
@@ -197,7 +199,7 @@ std::string TRequestLog::Masked(std::string_view data, const std::vector<std::st
 std::unique_ptr<TRequestLog> TRequestLog::Open(const QString& baseDir, const std::string& name,
                                                const std::vector<std::string>& secrets) {
   const QString folder = baseDir + QStringLiteral("logs");
-  QDir().mkpath(folder);  // a failure shows when the file cannot be opened
+  MakePrivateDir(folder);  // a failure shows when the file cannot be opened
   const QString stamp =
       QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_hh-mm-ss"));
   const QString path = folder + QLatin1Char('/') + FromCp1250(name) + QLatin1Char('_') + stamp +
@@ -206,7 +208,13 @@ std::unique_ptr<TRequestLog> TRequestLog::Open(const QString& baseDir, const std
   for (const std::string& s : secrets)
     for (std::string& f : MaskedForms(s)) forms.push_back(std::move(f));
   std::unique_ptr<TRequestLog> log(new TRequestLog(path, std::move(forms)));
-  if (!log->file_.open(QIODevice::WriteOnly | QIODevice::Append)) return nullptr;
+  const int fd = OpenPrivateFile(path, O_WRONLY | O_APPEND | O_CREAT);
+  if (fd < 0) return nullptr;
+  if (!log->file_.open(fd, QIODevice::WriteOnly | QIODevice::Append,
+                       QFileDevice::AutoCloseHandle)) {
+    ::close(fd);
+    return nullptr;
+  }
   return log;
 }
 

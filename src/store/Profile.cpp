@@ -13,6 +13,7 @@
 #include "core/CodePage.h"
 #include "core/Funkcie.h"
 #include "core/Platform.h"
+#include "core/PrivateFiles.h"
 #include "store/Ciphers.h"
 
 namespace {
@@ -247,7 +248,8 @@ std::string ReadLastProfile() {
 void WriteLastProfile(const std::string& name) {
   if (!IsValidProfileName(name)) return;
   QSaveFile file(DataDir() + QStringLiteral("settings.xml"));
-  if (!file.open(QIODevice::WriteOnly)) return;
+  // The new file is the temporary one, which takes the old one's place at the commit.
+  if (!file.open(QIODevice::WriteOnly) || !MakePrivate(file.handle())) return;
   QXmlStreamWriter xml(&file);
   xml.setAutoFormatting(true);
   xml.writeStartDocument(QStringLiteral("1.0"));
