@@ -172,6 +172,81 @@ TEST_F(Cli, AProtectedProfileOpensOnlyWithItsPassword) {
   EXPECT_EQ(o.exitCode, 2) << o;
 }
 
+// A protected profile of the older form, which anyone could decipher with the program's key
+// text, is sealed with its password once poslik-cli opens it; what it writes stays sealed.
+TEST_F(Cli, AProtectedProfileIsSealedWithItsPassword) {
+  TMemStreamIniFile older;
+  older.WriteBool("Setup", "Security", true);
+  older.WriteString("Setup", "Pass", EncryptPassword(W("kľúč")));
+  WriteAccounts(older, {{W("Môj GoSMS"), "jano", "tajne", 5}});
+  std::string bytes = older.SaveToStream();
+  ASSERT_TRUE(ApplyProfileCipher(bytes, MakeProfileKey()));
+  const QString path = GetProfileFileName("Jano");
+  auto raw = [&path] {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : std::string("<none>");
+  };
+  {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes.data(), qint64(bytes.size()));
+  }
+  const QStringList jano = {QStringLiteral("--profile"), QStringLiteral("Jano")};
+  const QStringList accounts = jano + QStringList{QStringLiteral("accounts")};
+
+  Outcome o = Run(accounts, {}, QStringLiteral("kluc"));
+  EXPECT_EQ(o.exitCode, 2) << o;
+  EXPECT_EQ(o.err, "Neplatné heslo!\n");
+  EXPECT_EQ(raw(), bytes) << "a wrong password changes nothing";
+  o = Run(accounts, {}, QStringLiteral("kľúč"));
+  EXPECT_EQ(o.exitCode, 0) << o;
+  EXPECT_EQ(o.out, "Môj GoSMS\tGoSMS.sk\tjano\n");
+  EXPECT_TRUE(IsSealedFile(raw()));
+
+  o = Run(
+      jano + QStringList{QStringLiteral("accounts"), QStringLiteral("add"), QStringLiteral("Druhé"),
+                         QStringLiteral("GoSMS.sk"), QStringLiteral("fero")},
+      "heslo fera\n", QStringLiteral("kľúč"));
+  EXPECT_EQ(o.exitCode, 0) << o;
+  const std::string sealed = raw();
+  ASSERT_TRUE(IsSealedFile(sealed));
+  std::string deciphered = sealed;
+  ASSERT_TRUE(ApplyProfileCipher(deciphered, MakeProfileKey()));
+  for (const std::string& secret :
+       {std::string("tajne"), EncryptPassword("tajne"), std::string("heslo fera"),
+        EncryptPassword("heslo fera"), EncryptPassword(W("kľúč")), std::string("fero")}) {
+    EXPECT_FALSE(Contains(sealed, secret)) << secret;
+    EXPECT_FALSE(Contains(deciphered, secret)) << secret;
+  }
+  for (const char* text : {"[Setup]", "[Konta]", "Security"})
+    EXPECT_FALSE(Contains(deciphered, text)) << "the public key text reads no profile: " << text;
+
+  o = Run(accounts, {}, QStringLiteral("kluc"));
+  EXPECT_EQ(o.exitCode, 2) << o;
+  EXPECT_EQ(o.err, "Neplatné heslo!\n");
+  o = Run(accounts, {}, QStringLiteral("kľúč"));
+  EXPECT_EQ(o.exitCode, 0) << o;
+  EXPECT_EQ(o.out, "Môj GoSMS\tGoSMS.sk\tjano\nDruhé\tGoSMS.sk\tfero\n");
+
+  // A changed byte is told, and nothing is written over the file.
+  std::string changed = raw();
+  changed[changed.size() / 2] = static_cast<char>(changed[changed.size() / 2] ^ 0x04);
+  {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(changed.data(), qint64(changed.size()));
+  }
+  for (const QStringList& args :
+       {accounts, jano + QStringList{QStringLiteral("accounts"), QStringLiteral("remove"),
+                                     QStringLiteral("Druhé")}}) {
+    o = Run(args, {}, QStringLiteral("kľúč"));
+    EXPECT_EQ(o.exitCode, 2) << o;
+    EXPECT_TRUE(Contains(o.err, "Nepodarilo sa načítať súbor profilu s nastaveniami!")) << o;
+    EXPECT_EQ(o.out, "");
+    EXPECT_EQ(raw(), changed);
+  }
+}
+
 TEST_F(Cli, OpeningConvertsTheOlderLayoutAndWritesTheProfileBack) {
   MakeGoSMSProfile([](TMemStreamIniFile& doc) {
     doc.WriteInteger("Adresar", "Pocet", 1);

@@ -69,16 +69,19 @@ std::optional<TOpenedProfile> OpenProfile(const std::optional<std::string>& name
     return std::nullopt;
   }
 
+  if (IsProfileProtected(name)) {  // creates a missing profile, which is not protected
+    std::optional<std::string> typed = ProfilePassword(name);
+    if (!typed) return std::nullopt;
+    std::string password = Utf8ToCp1250(*typed);
+    Wipe(*typed);
+    const TUnlock unlocked = UnlockProfile(name, password);
+    Wipe(password);
+    if (unlocked == TUnlock::WrongPassword) term::ErrLine("Neplatné heslo!");
+    // A damaged file has been told by the store.
+    if (unlocked != TUnlock::Opened) return std::nullopt;
+  }
   const auto doc = LoadProfile(name);          // creates a missing profile
   if (doc->LoadFailed()) return std::nullopt;  // the store has told why
-  if (IsProfileProtected(name)) {
-    const std::optional<std::string> typed = ProfilePassword(name);
-    if (!typed) return std::nullopt;
-    if (!ProfilePasswordMatches(*doc, Utf8ToCp1250(*typed))) {
-      term::ErrLine("Neplatné heslo!");
-      return std::nullopt;
-    }
-  }
 
   ConvertSetup(*doc);
   TOpenedProfile opened{name, ReadSetup(*doc)};

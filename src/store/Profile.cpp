@@ -15,6 +15,7 @@
 #include "core/Platform.h"
 #include "core/PrivateFiles.h"
 #include "store/Ciphers.h"
+#include "store/ProfileSeal.h"
 
 namespace {
 
@@ -161,7 +162,7 @@ std::unique_ptr<TMemStreamIniFile> LoadProfile(const std::string& name) {
   }
   std::string data;
   if (!file.open(QIODevice::ReadOnly) || !ReadWholeFile(file, data) ||
-      !ApplyProfileCipher(data, MakeProfileKey()))
+      !DecodeProfileFile(file.fileName(), data))
     return failed(true);
   doc->LoadFromStream(data);
   return doc;
@@ -180,7 +181,7 @@ bool SaveProfile(const std::string& name, const TMemStreamIniFile& doc) {
   // The new content goes to a temporary file beside the old one and replaces it only when
   // complete, so a failing write leaves the stored profile whole.
   QSaveFile file(FileNameIn(dir, name));
-  if (!ApplyProfileCipher(data, MakeProfileKey()) || !file.open(QIODevice::WriteOnly) ||
+  if (!EncodeProfileFile(file.fileName(), data) || !file.open(QIODevice::WriteOnly) ||
       file.write(data.data(), qint64(data.size())) != qint64(data.size()) || !file.commit()) {
     file.cancelWriting();
     ShowSaveError();
@@ -215,7 +216,41 @@ bool ProfilePasswordMatches(const TMemStreamIniFile& doc, const std::string& typ
 
 bool IsProfileProtected(const std::string& name) {
   if (!IsValidProfileName(name)) return false;
+  QFile file(GetProfileFileName(name));
+  if (file.open(QIODevice::ReadOnly) && IsSealedFile(file.read(kSealHeaderSize).toStdString()))
+    return true;
   return LoadProfile(name)->ReadBool("Setup", "Security", false);
+}
+
+TUnlock UnlockProfile(const std::string& name, const std::string& typed) {
+  if (!IsValidProfileName(name)) {
+    ShowLoadError();
+    return TUnlock::Damaged;
+  }
+  QFile file(GetProfileFileName(name));
+  std::string data;
+  if (file.open(QIODevice::ReadOnly) && ReadWholeFile(file, data) && IsSealedFile(data)) {
+    const TUnlock unlocked = UnlockSealedFile(file.fileName(), data, typed);
+    if (unlocked == TUnlock::Damaged) ShowLoadError();
+    return unlocked;
+  }
+  const auto doc = LoadProfile(name);
+  if (doc->LoadFailed()) return TUnlock::Damaged;  // the load message was shown
+  if (!doc->ReadBool("Setup", "Security", false)) return TUnlock::Opened;
+  if (!ProfilePasswordMatches(*doc, typed)) return TUnlock::WrongPassword;
+  // A protected profile of the older form is sealed at once: its file gives the password
+  // away to anyone who can read it.
+  if (IsProtectedProfileText(doc->SaveToStream())) SaveProfile(name, *doc);
+  return TUnlock::Opened;
+}
+
+bool CheckProfilePassword(const std::string& name, const std::string& typed) {
+  if (!IsValidProfileName(name)) return false;
+  QFile file(GetProfileFileName(name));
+  std::string data;
+  if (file.open(QIODevice::ReadOnly) && ReadWholeFile(file, data) && IsSealedFile(data))
+    return IsSealPassword(data, typed);
+  return ProfilePasswordMatches(*LoadProfile(name), typed);
 }
 
 std::string FindAutoProfile() {

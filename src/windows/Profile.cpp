@@ -1,5 +1,8 @@
 #include "windows/Profile.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QCollator>
 #include <QFile>
 #include <QPainter>
@@ -8,6 +11,7 @@
 #include "core/CodePage.h"
 #include "core/Funkcie.h"
 #include "core/Platform.h"
+#include "core/PrivateFiles.h"
 #include "store/Profile.h"
 #include "ui_Profile.h"
 #include "windows/PasswordMask.h"
@@ -106,7 +110,6 @@ void TfrProfile::ReloadProfiles(const std::string& name) {
         it == profiles_.end() ? 0 : static_cast<int>(it - profiles_.begin()));
     ActiveProfileChange();
   } else {
-    StoredPass_.clear();
     ProfileProtected_ = false;
     ui->cbProfiles->setEnabled(false);
     ui->cbActions->setEnabled(false);
@@ -119,9 +122,8 @@ void TfrProfile::ActiveProfileChange() {
   const int index = ui->cbProfiles->currentIndex();
   if (index < 0 || index >= static_cast<int>(profiles_.size())) return;
   SelectedProfile_ = profiles_[static_cast<size_t>(index)];
-  const auto doc = LoadProfile(SelectedProfile_);
-  ProfileProtected_ = doc->ReadBool("Setup", "Security", false);
-  StoredPass_ = doc->ReadString("Setup", "Pass", "");
+  // A sealed profile says so without its password; the older form by its settings.
+  ProfileProtected_ = IsProfileProtected(SelectedProfile_);
   ui->lePassword->setEnabled(ProfileProtected_);
   ui->leNewNamePassword->setEnabled(ProfileProtected_);
   ui->leDeletePassword->setEnabled(ProfileProtected_);
@@ -151,15 +153,20 @@ bool TfrProfile::IsListed(const std::string& name) const {
 }
 
 bool TfrProfile::PasswordMatches(const QString& typed) const {
-  return ProfilePasswordMatches(StoredPass_, ToCp1250(typed));
+  return CheckProfilePassword(SelectedProfile_, ToCp1250(typed));
 }
 
 void TfrProfile::bOKClick() {
-  if (ProfileProtected_ && !PasswordMatches(ui->lePassword->text())) {
-    Say("Načítanie profilu", "Neplatné heslo!", MsgKind::Warning);
-    ui->lePassword->clear();
-    ui->lePassword->setFocus();
-    return;
+  if (ProfileProtected_) {
+    const TUnlock unlocked = UnlockProfile(SelectedProfile_, ToCp1250(ui->lePassword->text()));
+    if (unlocked != TUnlock::Opened) {
+      // A damaged file has been told by the store.
+      if (unlocked == TUnlock::WrongPassword)
+        Say("Načítanie profilu", "Neplatné heslo!", MsgKind::Warning);
+      ui->lePassword->clear();
+      ui->lePassword->setFocus();
+      return;
+    }
   }
   WriteLastProfile(SelectedProfile_);
   accept();
@@ -177,10 +184,9 @@ void TfrProfile::bNewOKClick() {
   // A name that is no plain file name would put the file outside the profiles folder or
   // cannot be stored at all: it fails as a file that cannot be created.
   if (!IsValidProfileName(name)) return refuse("Nepodarilo sa vytvoriť profil!", MsgKind::Error);
-  QFile file(GetProfileFileName(name));
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-    return refuse("Nepodarilo sa vytvoriť profil!", MsgKind::Error);
-  file.close();
+  const int file = OpenPrivateFile(GetProfileFileName(name), O_WRONLY | O_CREAT | O_TRUNC);
+  if (file < 0) return refuse("Nepodarilo sa vytvoriť profil!", MsgKind::Error);
+  ::close(file);
 
   const QString password = ui->leNewProfilePassword->text();
   if (!password.isEmpty()) {
