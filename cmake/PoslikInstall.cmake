@@ -87,13 +87,13 @@ set(CPACK_PACKAGE_NAME poslik)
 set(CPACK_PACKAGE_VENDOR Poslik)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "send SMS through the web gateways of operators")
-# The first line is the synopsis; dpkg wants the others indented, CPack does that.
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION [[send SMS through the web gateways of operators
-Poslik sends SMS text messages through the web portals and HTTP APIs of Telekom,
-Orangeportal, O2 SK, Three.ie, GoSMS.sk, SMS-Brana.sk and FishText.com, and tells how
-much credit or how many free messages are left. It keeps password-protected profiles
-with the accounts, an address book, templates and a history of sent messages.
-poslik is the window program, poslik-cli the command line for scripts.]])
+# CPack puts the summary first and indents these lines as dpkg wants them.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION [[Poslik sends SMS text messages through the web portals and HTTP APIs
+of Telekom, Orangeportal, O2 SK, Three.ie, GoSMS.sk, SMS-Brana.sk and
+FishText.com, and tells how much credit or how many free messages are left.
+It keeps password-protected profiles with the accounts, an address book,
+templates and a history of sent messages. poslik is the window program,
+poslik-cli the command line for scripts.]])
 set(POSLIK_PACKAGE_MAINTAINER "Poslik maintainers <poslik@localhost>" CACHE STRING
   "The Maintainer field of the Debian package")
 set(CPACK_PACKAGE_CONTACT ${POSLIK_PACKAGE_MAINTAINER})
@@ -101,18 +101,22 @@ set(CPACK_DEBIAN_PACKAGE_SECTION net)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "${runtime_depends}")
 # Qt's own Slovak texts (the standard dialogs); completion needs bash-completion.
 if(POSLIK_BUILD_GUI)
   set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
 endif()
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "bash-completion")
-# dpkg-shlibdeps adds every shared library with the lowest version that provides what the
-# programs use; without it the list above stands alone.
+# dpkg-shlibdeps names the package of every shared library the programs load, with the
+# lowest version that has what they use; without it the packages of the libraries linked by
+# name stand in, without versions.
 find_program(DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+else()
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "${runtime_depends}")
 endif()
 set(CPACK_STRIP_FILES ON)
-set(CPACK_SOURCE_IGNORE_FILES "/\\.git/" "/build[^/]*/" "/fuzz-out/")
+# A source package leaves out the repository and the build folders (escaped twice: the
+# pattern passes through CPackSourceConfig.cmake).
+set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git/" "/build[^/]*/" "/fuzz-out/")
 include(CPack)

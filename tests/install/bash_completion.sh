@@ -1,0 +1,101 @@
+# The bash completion of poslik-cli offers its commands and options, the profiles of the data
+# folder and the accounts of the chosen profile, quoted for the command line, and keeps up with
+# what the program's help names.
+source "${0%/*}/lib.sh" || exit 1
+source "${0%/*}/help_words.sh"
+source "$POSLIK_SOURCE_DIR/data/poslik-cli.bash"
+
+add_account() { # PROFILE NAME TYPE
+  echo heslo | "$POSLIK_CLI" --profile "$1" accounts add "$2" "$3" login >/dev/null ||
+    fail "could not add the account $2 to the profile $1"
+}
+mkdir -p "$scratch/one" "$scratch/two"
+export POSLIK_DATA_DIR=$scratch/one
+add_account Jediný Sused 6
+export POSLIK_DATA_DIR=$scratch/two
+add_account Domov Mama 5
+add_account Domov "Môj Telekom" 2
+add_account "Moja práca" Práca 8
+
+# The completions bash would offer for the last word, one a line, sorted; the program is
+# the one being completed.
+completions() {
+  COMP_WORDS=("$POSLIK_CLI" "$@")
+  COMP_CWORD=$#
+  COMP_LINE="${COMP_WORDS[*]}"
+  COMP_POINT=${#COMP_LINE}
+  COMPREPLY=()
+  _poslik_cli poslik-cli "${COMP_WORDS[-1]}" "${COMP_WORDS[-2]}"
+  ((${#COMPREPLY[@]} == 0)) || printf '%s\n' "${COMPREPLY[@]}" | sort
+}
+
+# expect "OFFER;OFFER..." WORD...: the words of the line after the program, the last one
+# being completed.
+expect() {
+  local wanted=$1 actual
+  shift
+  actual=$(completions "$@" | paste -sd ';')
+  [[ $actual == "$wanted" ]] || fail "poslik-cli $* <TAB> offers \"$actual\", not \"$wanted\""
+}
+
+expect "accounts;history;profiles;send;status" ""
+expect "send;status" "s"
+expect "--help;--log;--profile;-h" "-"
+expect "Domov;Moja\\ práca" --profile ""
+expect "Moja\\ práca" --profile "Mo"
+expect "Moja práca" --profile "'Mo"
+expect "Moja práca" --profile '"Moja p'
+expect "Domov;Moja\\ práca" --profile = ""
+expect "Domov" --profile = "D"
+expect "Mama;Môj\\ Telekom" --profile Domov status ""
+expect "Môj\\ Telekom" --profile Domov send "Mô"
+expect "Práca" --profile "Moja\\ práca" send ""
+expect "Práca" --profile "'Moja práca'" status ""
+expect "Práca" --profile = "Moja\\ práca" status ""
+expect "Práca" status --profile "Moja\\ práca" ""
+expect "add;remove" --profile Domov accounts ""
+expect "Mama;Môj\\ Telekom" --profile Domov accounts remove ""
+expect "" --profile Domov accounts remove Mama ""
+expect "FishText.com;GoSMS.sk;O2\\ SK;Orangeportal;SMS-Brána.sk;Telekom;Three.ie" \
+  --profile Domov accounts add Nové ""
+expect "" --profile Domov accounts add Nové 5 ""
+expect "--archive;--delivery-report;--flash;--help;--log;--long;--profile;--to;-h" \
+  --profile Domov send Mama "-"
+expect "--help;--limit;--log;--profile;-h" history "-"
+expect "" --profile Domov send Mama --to ""
+expect "" --profile Domov send Mama -- "-"
+expect "" --profile Domov history --limit ""
+# Without --profile: no profile opens among two, and the only one opens by itself.
+expect "" status ""
+POSLIK_DATA_DIR=$scratch/one expect "Sused" status ""
+POSLIK_DATA_DIR=$scratch/one expect "Jediný" --profile ""
+# A profile that does not exist, a program that is not there: nothing, and no waiting.
+expect "" --profile Nikto status ""
+POSLIK_CLI=$scratch/none expect "" --profile ""
+
+# Every command, option and account type the help names is offered.
+offered_options=$(
+  completions "-"
+  while IFS= read -r command; do
+    # shellcheck disable=SC2086 # the command's words are separate words of the line
+    completions --profile Domov $command "-"
+  done < <(help_commands)
+)
+while IFS= read -r command; do
+  read -r first second <<<"$command"
+  if [[ -z $second ]]; then
+    completions "" | grep -qxF -- "$first" || fail "the command \"$first\" is not offered"
+  else
+    completions "$first" "" | grep -qxF -- "$second" || fail "\"$command\" is not offered"
+  fi
+done < <(help_commands)
+while IFS= read -r option; do
+  grep -qxF -- "$option" <<<"$offered_options" || fail "the option \"$option\" is not offered"
+done < <(help_options)
+while IFS= read -r type; do
+  printf -v quoted '%q' "$type"
+  completions --profile Domov accounts add Nové "" | grep -qxF -- "$quoted" ||
+    fail "the account type \"$type\" is not offered"
+done < <(help_types)
+
+finish
