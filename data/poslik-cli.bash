@@ -104,6 +104,7 @@ _poslik_cli() {
   unset 'words[-1]'
 
   _poslik_cli_program=${COMP_WORDS[0]}
+  # shellcheck disable=SC2088 # the word as typed: its tilde is not expanded yet
   [[ $_poslik_cli_program == "~/"* ]] && _poslik_cli_program=$HOME/${_poslik_cli_program#"~/"}
 
   # What the line holds before the word being completed.

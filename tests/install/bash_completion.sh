@@ -1,8 +1,12 @@
 # The bash completion of poslik-cli offers its commands and options, the profiles of the data
 # folder and the accounts of the chosen profile, quoted for the command line, and keeps up with
 # what the program's help names.
+# shellcheck source=tests/install/lib.sh
 source "${0%/*}/lib.sh" || exit 1
+# shellcheck source=tests/install/help_words.sh
 source "${0%/*}/help_words.sh"
+# shellcheck source=data/poslik-cli.bash
+# shellcheck source=data/poslik-cli.bash
 source "$POSLIK_SOURCE_DIR/data/poslik-cli.bash"
 
 add_account() { # PROFILE NAME TYPE

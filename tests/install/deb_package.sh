@@ -1,5 +1,6 @@
 # "cpack -G DEB" builds the Debian package: its fields, its dependencies on the runtime
 # libraries the programs load, and its contents, unpacked into a staging folder.
+# shellcheck source=tests/install/lib.sh
 source "${0%/*}/lib.sh" || exit 1
 need dpkg-deb dpkg
 need dpkg-query dpkg

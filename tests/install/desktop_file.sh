@@ -1,5 +1,6 @@
 # The desktop file passes desktop-file-validate and starts poslik with its icon, under the
 # name, comments and categories a menu needs.
+# shellcheck source=tests/install/lib.sh
 source "${0%/*}/lib.sh" || exit 1
 need desktop-file-validate desktop-file-utils
 

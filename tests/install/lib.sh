@@ -58,8 +58,8 @@ expected_files() {
 
 # The width and height of a PNG file, from its header.
 png_size() {
-  local bytes
-  bytes=($(od -An -v -tu1 -j16 -N8 "$1"))
+  local -a bytes
+  read -ra bytes < <(od -An -v -tu1 -w8 -j16 -N8 "$1")
   echo "$(((bytes[0] << 24) | (bytes[1] << 16) | (bytes[2] << 8) | bytes[3]))x$(((bytes[4] << 24) | (bytes[5] << 16) | (bytes[6] << 8) | bytes[7]))"
 }
 

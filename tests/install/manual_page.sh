@@ -1,6 +1,8 @@
 # poslik-cli's manual page is well-formed roff (no warning from groff) and describes every
 # command, option, account type and environment variable that the program's help names.
+# shellcheck source=tests/install/lib.sh
 source "${0%/*}/lib.sh" || exit 1
+# shellcheck source=tests/install/help_words.sh
 source "${0%/*}/help_words.sh"
 need groff groff-base
 
