@@ -24,6 +24,7 @@ const std::map<std::string, TCommandShape>& Commands() {
       {"status", {TCommand::Status, 1, "status KONTO"}},
       {"send", {TCommand::Send, 2, "send KONTO --to ČÍSLA [voľby] TEXT"}},
       {"history", {TCommand::History, 0, "history [--limit N]"}},
+      {"update-check", {TCommand::UpdateCheck, 0, "update-check"}},
   };
   return commands;
 }
@@ -63,6 +64,8 @@ bool TakeOption(const std::vector<std::string>& args, size_t& i, TCliArgs& out,
   const bool send = out.Command == TCommand::Send;
   if (arg == "-h" || arg == "--help") {
     out.Help = true;
+  } else if (arg == "--version") {
+    out.Version = true;
   } else if (arg == "--log") {
     out.Log = true;
   } else if (IsOption(arg, "--profile")) {
@@ -124,7 +127,7 @@ TParsedArgs ParseArgs(const std::vector<std::string>& args) {
     }
     if (shape) out.Command = shape->Command;
   }
-  if (out.Help) return parsed;
+  if (out.Help || out.Version) return parsed;
   if (!shape)
     error = "Chýba príkaz.";
   else if (out.Operands.size() != shape->Operands)
@@ -152,6 +155,8 @@ std::string UsageText() {
          "                              číta správu zo štandardného vstupu; TEXT, ktorý\n"
          "                              začína znakom \"-\", sa píše za \"--\"\n"
          "  history [--limit N]         vypíše históriu, najnovšie správy prvé\n"
+         "  update-check                zistí, či je k dispozícii novšia verzia; s voľbou\n"
+         "                              --profile cez proxy a User-Agent profilu\n"
          "\n"
          "Výpisy accounts a history oddeľujú stĺpce tabulátorom; history píše čas, čísla,\n"
          "konto a text, v ktorom je zlom riadka \"\\n\", tabulátor \"\\t\" a \"\\\" \"\\\\\".\n"
@@ -160,6 +165,7 @@ std::string UsageText() {
          "  --profile NÁZOV  profil; bez voľby jediný profil, ak nie je chránený heslom\n"
          "  --log            záznam požiadaviek do priečinka \"logs\" v priečinku údajov\n"
          "  -h, --help       táto pomoc\n"
+         "  --version        verzia programu\n"
          "\n"
          "Typy kont:\n" +
          types +

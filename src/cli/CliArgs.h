@@ -22,11 +22,13 @@ enum class TCommand {
   AccountsRemove,
   Status,
   Send,
-  History
+  History,
+  UpdateCheck
 };
 
 struct TCliArgs {
   bool Help = false;
+  bool Version = false;
   bool Log = false;
   std::optional<std::string> Profile;
   TCommand Command = TCommand::None;

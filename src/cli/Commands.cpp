@@ -14,7 +14,9 @@
 #include "core/Config.h"
 #include "core/EngineThread.h"
 #include "core/Funkcie.h"
+#include "core/Version.h"
 #include "flow/Composer.h"
+#include "flow/Updater.h"
 #include "gateways/Registry.h"
 #include "store/Accounts.h"
 #include "store/ListStore.h"
@@ -297,10 +299,53 @@ int RunSend(const TCliArgs& args, const TOpenedProfile& profile, TNetEngine& net
   return RunFlow(front, true);
 }
 
+// ---- update check ---------------------------------------------------------------------------
+
+// What the window would show of the reply: the newer release, or that there is none.
+int ReportUpdate(const TUpdater& updater) {
+  if (!updater.Success()) {
+    QString why = FromCp1250(updater.ErrorText());
+    why.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    term::ErrLine(why.toStdString());
+    return kExitFailed;
+  }
+  const std::optional<TNewRelease> release = ReadUpdateDescription(updater.Reply());
+  if (!release) {
+    term::Out("Používate najnovšiu verziu.\n");
+    return kExitSuccess;
+  }
+  term::Out("Bola najdená novšia verzia aplikácie: " + Cp1250ToUtf8(release->Name) + " " +
+            Cp1250ToUtf8(release->Version) + "\nAktuálna verzia: " + kVersionText + "\n" +
+            Cp1250ToUtf8(release->URL) + "\n");
+  return kExitSuccess;
+}
+
+// The window's check, asked for: no look at the connection state first, and every outcome
+// is told.
+int RunUpdateCheck(TNetEngine& net) {
+  QEventLoop loop;
+  int status = kExitFailed;
+  auto* updater = new TUpdater(net);
+  updater->OnDone = [&](TUpdater* sender, bool, const std::string&) {
+    status = ReportUpdate(*sender);
+    loop.quit();
+  };
+  updater->Start();
+  loop.exec();
+  WaitForUpdaters(RequestBoundMs());
+  return status;
+}
+
 }  // namespace
 
 int RunCommand(const TCliArgs& args, TNetEngine& net) {
+  if (args.Version) {
+    term::Out(std::string("poslik-cli ") + kVersion + "\n");
+    return kExitSuccess;
+  }
   if (args.Command == TCommand::Profiles) return RunProfiles();
+  // The update check needs no profile; a named one lends its connection settings.
+  if (args.Command == TCommand::UpdateCheck && !args.Profile) return RunUpdateCheck(net);
   const std::optional<TOpenedProfile> profile =
       OpenProfile(args.Profile, args.Command == TCommand::AccountsAdd, net);
   if (!profile) return kExitUsage;
@@ -317,6 +362,8 @@ int RunCommand(const TCliArgs& args, TNetEngine& net) {
       return RunSend(args, *profile, net);
     case TCommand::History:
       return RunHistory(args, *profile);
+    case TCommand::UpdateCheck:
+      return RunUpdateCheck(net);
     case TCommand::Profiles:
     case TCommand::None:
       break;

@@ -28,7 +28,7 @@ Table builtInDefaults() {
       {"SMSBranaCreditBaseURL", "https://api.smsbrana.sk"},
       {"SMSBranaSendBaseURL", "https://send.smsbrana.sk"},
       {"FishTextBaseURL", "https://www.fishtext.com"},
-      {"UpdateBaseURL", "http://www.poslik.sk"},
+      {"UpdateBaseURL", "https://www.poslik.sk"},
       {"HomePageURL", "http://www.poslik.sk/"},
       // Web sites shown in the accounts manager, domain names and price lists in its texts.
       {"TelekomWebSite", "www.telekom.sk"},

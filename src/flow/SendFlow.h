@@ -29,6 +29,9 @@ enum class TLogStyle {
   Grey,        // numbers, message text, price (128, 128, 128)
   BoldRed,     // messages of the error reporter (255, 0, 0)
   Red,         // the proxy explanation of the error reporter (255, 0, 0)
+  BoldBlack,   // number labels among per-recipient results (0, 0, 0)
+  BoldGrey,    // a valid number not sent to; a send report's text (128, 128, 128)
+  Bold,        // bold in the pane's own colour: counts, undetermined outcomes
 };
 
 // The recipient fields: single-recipient mode (prefix + number) or bulk mode.

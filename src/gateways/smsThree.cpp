@@ -28,7 +28,6 @@ const TGatewayFacts kFacts = {
     .CanFlash = false,
     .CanLongSMS = true,
     .CanBulk = true,
-    .SendOnCallingThread = false,
     .CancelUnassigns = true,
 };
 

@@ -6,10 +6,12 @@
 // the recipient fields, and the window's side of the send and status flow (core/SendFlow.h).
 
 #include <QDialog>
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "flow/SendFlow.h"
 #include "store/Setup.h"
@@ -25,6 +27,7 @@ class QSystemTrayIcon;
 class QTreeWidget;
 class TMemStreamIniFile;
 class TNetEngine;
+class TUpdater;
 
 namespace Ui {
 class TfrMain;
@@ -50,6 +53,13 @@ class TfrMain : public QWidget, public IMainHost, public ISendFront {
   void AccountsChanged(bool anyAccount);
   void ApplySettings(const TSetupValues& values) override;
   void StartUpdateCheck() override;
+
+  // Starts one check for a newer release in the background, unless the system reports no
+  // connection. Each call is a check of its own; failures stay silent.
+  void DownLoadNewVersion();
+  // The end of a check, on the user-interface thread: shows the new-version window when the
+  // reply names a newer release, else nothing.
+  void OnUpdaterDone(TUpdater* sender, bool success, const std::string& reply);
 
   void SetProfileName(const std::string& name) { ProfileName_ = name; }
   // How tbSwitchClick shows the profile dialog (modally unless a test drives it).
@@ -86,6 +96,7 @@ class TfrMain : public QWidget, public IMainHost, public ISendFront {
   void tbSetupClick();
   void sbAboutClick();
   void cbListChange();
+  void ShowNoAccount();
 
   // The three lists and the profile.
   void LoadAll(const TMemStreamIniFile& doc);
@@ -196,6 +207,8 @@ class TfrMain : public QWidget, public IMainHost, public ISendFront {
   // The accounts manager and the settings window live as long as the main window.
   std::unique_ptr<TfrKonta> frKonta_;
   std::unique_ptr<TfrSetup> frSetup_;
+  // The update checks started by this window that may still run.
+  std::vector<QPointer<TUpdater>> updaters_;
   QSystemTrayIcon* TrayIcon = nullptr;
   std::string ProfileName_;
   int wideWidth_ = 665;
