@@ -155,7 +155,7 @@ _poslik_cli() {
   esac
 
   if [[ -z $options_end && $cur == -* ]]; then
-    local -a options=(--profile --log --help -h)
+    local -a options=(--profile --log --help -h --version)
     case $command in
       send) options+=(--to --flash --long --archive --delivery-report) ;;
       history) options+=(--limit) ;;
@@ -165,7 +165,7 @@ _poslik_cli() {
   fi
 
   case "$command:$sub:$operands" in
-    ::0) _poslik_cli_offer profiles accounts status send history ;;
+    ::0) _poslik_cli_offer profiles accounts status send history update-check ;;
     accounts::0) _poslik_cli_offer add remove ;;
     status::0 | send::0 | accounts:remove:0) _poslik_cli_offer_accounts ;;
     accounts:add:1) _poslik_cli_offer_types ;;

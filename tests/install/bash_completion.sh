@@ -1,3 +1,4 @@
+#!/usr/bin/env bash
 # The bash completion of poslik-cli offers its commands and options, the profiles of the data
 # folder and the accounts of the chosen profile, quoted for the command line, and keeps up with
 # what the program's help names.
@@ -42,9 +43,9 @@ expect() {
   [[ $actual == "$wanted" ]] || fail "poslik-cli $* <TAB> offers \"$actual\", not \"$wanted\""
 }
 
-expect "accounts;history;profiles;send;status" ""
+expect "accounts;history;profiles;send;status;update-check" ""
 expect "send;status" "s"
-expect "--help;--log;--profile;-h" "-"
+expect "--help;--log;--profile;--version;-h" "-"
 expect "Domov;Moja\\ práca" --profile ""
 expect "Moja\\ práca" --profile "Mo"
 expect "Moja práca" --profile "'Mo"
@@ -63,9 +64,9 @@ expect "" --profile Domov accounts remove Mama ""
 expect "FishText.com;GoSMS.sk;O2\\ SK;Orangeportal;SMS-Brána.sk;Telekom;Three.ie" \
   --profile Domov accounts add Nové ""
 expect "" --profile Domov accounts add Nové 5 ""
-expect "--archive;--delivery-report;--flash;--help;--log;--long;--profile;--to;-h" \
+expect "--archive;--delivery-report;--flash;--help;--log;--long;--profile;--to;--version;-h" \
   --profile Domov send Mama "-"
-expect "--help;--limit;--log;--profile;-h" history "-"
+expect "--help;--limit;--log;--profile;--version;-h" history "-"
 expect "" --profile Domov send Mama --to ""
 expect "" --profile Domov send Mama -- "-"
 expect "" --profile Domov history --limit ""
@@ -88,9 +89,9 @@ offered_options=$(
 while IFS= read -r command; do
   read -r first second <<<"$command"
   if [[ -z $second ]]; then
-    completions "" | grep -qxF -- "$first" || fail "the command \"$first\" is not offered"
+    grep -qxF -- "$first" <<<"$(completions "")" || fail "the command \"$first\" is not offered"
   else
-    completions "$first" "" | grep -qxF -- "$second" || fail "\"$command\" is not offered"
+    grep -qxF -- "$second" <<<"$(completions "$first" "")" || fail "\"$command\" is not offered"
   fi
 done < <(help_commands)
 while IFS= read -r option; do
@@ -98,7 +99,7 @@ while IFS= read -r option; do
 done < <(help_options)
 while IFS= read -r type; do
   printf -v quoted '%q' "$type"
-  completions --profile Domov accounts add Nové "" | grep -qxF -- "$quoted" ||
+  grep -qxF -- "$quoted" <<<"$(completions --profile Domov accounts add Nové "")" ||
     fail "the account type \"$type\" is not offered"
 done < <(help_types)
 

@@ -1,3 +1,4 @@
+#!/usr/bin/env bash
 # "cpack -G DEB" builds the Debian package: its fields, its dependencies on the runtime
 # libraries the programs load, and its contents, unpacked into a staging folder.
 # shellcheck source=tests/install/lib.sh
@@ -28,9 +29,10 @@ if [[ $POSLIK_GUI == ON ]]; then
   programs+=("$(dirname "$POSLIK_CLI")/poslik")
 fi
 for library in "${libraries[@]}"; do
-  file=$(ldd "${programs[@]}" | awk -v lib="$library.so" 'index($1, lib) == 1 { print $3; exit }')
+  # (awk reads to the end: a reader that stops early would break the pipe under pipefail.)
+  file=$(ldd "${programs[@]}" | awk -v lib="$library.so" 'index($1, lib) == 1 && !found { print $3; found = 1 }')
   [[ -n $file ]] || { fail "the programs do not load $library"; continue; }
-  package=$(dpkg-query --search "$(readlink -f "$file")" | head -n1 | cut -d: -f1)
+  package=$(dpkg-query --search "$(readlink -f "$file")" | awk -F: 'NR == 1 { print $1 }')
   [[ ", $depends," == *", $package"[\ ,]* ]] ||
     fail "Depends does not name $package, the package of $library"
 done
@@ -38,10 +40,8 @@ done
 # Unpacked, the files lie where the install step puts them, owned by root.
 dpkg-deb --extract "$deb" "$scratch/root"
 check_prefix "$scratch/root/usr" "the package"
-if dpkg-deb --contents "$deb" | awk '$2 != "root/root"' | grep -q .; then
-  fail "files in the package not owned by root:"
-  dpkg-deb --contents "$deb" | awk '$2 != "root/root"' >&2
-fi
+strangers=$(dpkg-deb --contents "$deb" | awk '$2 != "root/root"')
+[[ -z $strangers ]] || fail "files in the package not owned by root: $strangers"
 "$scratch/root/usr/bin/poslik-cli" --help >/dev/null || fail "the packaged poslik-cli does not run"
 
 finish

@@ -1,3 +1,4 @@
+#!/usr/bin/env bash
 # The desktop file passes desktop-file-validate and starts poslik with its icon, under the
 # name, comments and categories a menu needs.
 # shellcheck source=tests/install/lib.sh

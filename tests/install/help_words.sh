@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # What poslik-cli's help names, for the checks that the manual page and the completion keep up
 # with it. Each function prints one item a line.
 

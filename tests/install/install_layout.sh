@@ -1,3 +1,4 @@
+#!/usr/bin/env bash
 # "cmake --install" into a staging folder (DESTDIR) puts every file where it belongs, and the
 # installed poslik-cli keeps its data in $XDG_DATA_HOME/poslik, a portable copy beside itself.
 # shellcheck source=tests/install/lib.sh

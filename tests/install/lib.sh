@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shared by the checks of the install step, the package and the desktop files. Each check is
 # run by CTest as "bash CHECK.sh" with these variables (tests/CMakeLists.txt):
 #   POSLIK_SOURCE_DIR  the source tree          POSLIK_BUILD_DIR  the build folder

@@ -1,3 +1,4 @@
+#!/usr/bin/env bash
 # poslik-cli's manual page is well-formed roff (no warning from groff) and describes every
 # command, option, account type and environment variable that the program's help names.
 # shellcheck source=tests/install/lib.sh
