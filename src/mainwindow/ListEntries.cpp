@@ -1,5 +1,6 @@
 #include "mainwindow/ListEntries.h"
 
+#include <QDropEvent>
 #include <QItemSelection>
 #include <QPlainTextEdit>
 #include <algorithm>
@@ -130,6 +131,18 @@ void ReorderRows(QTreeWidget* list, const std::vector<size_t>& order) {
   }
   if (current) list->setCurrentItem(current, 0, QItemSelectionModel::NoUpdate);
   list->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+}
+
+void AnswerDrop(QDropEvent* event, bool accepted, const std::function<void()>& onDrop) {
+  if (!accepted) {
+    event->ignore();
+  } else if (event->type() == QEvent::Drop) {
+    onDrop();
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+  } else {
+    event->acceptProposedAction();
+  }
 }
 
 QString ToWidgetText(const std::string& text) {

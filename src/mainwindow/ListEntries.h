@@ -12,6 +12,7 @@
 #include "store/ListRules.h"
 #include "store/ListStore.h"
 
+class QDropEvent;
 class QPlainTextEdit;
 class QTreeWidgetItem;
 
@@ -43,6 +44,10 @@ QTreeWidgetItem* FirstSelected(const QTreeWidget* list);
 // Puts the rows in this order (positions of the present rows, each at most once) and deletes
 // those left out; the selection and the current row stay with the rows that remain.
 void ReorderRows(QTreeWidget* list, const std::vector<size_t>& order);
+
+// The answer to a drag over a widget or a drop onto it: refused unless accepted; a drop runs
+// onDrop and is taken as a copy, so that the list the rows came from keeps them.
+void AnswerDrop(QDropEvent* event, bool accepted, const std::function<void()>& onDrop);
 
 // A core text (Windows-1250, CR LF) for a widget (LF), and back.
 QString ToWidgetText(const std::string& text);

@@ -416,21 +416,11 @@ bool TfrMain::eventFilter(QObject* watched, QEvent* event) {
   if (!onMessage && !onNumber) return QWidget::eventFilter(watched, event);
   auto* drop = static_cast<QDropEvent*>(event);
   const QObject* source = drop->source();
-  const bool accepted = onMessage ? mSpravaDragOver(source) : eCisloDragOver(source);
-  if (!accepted) {
-    drop->ignore();
-    return true;
-  }
-  if (type == QEvent::Drop) {
+  AnswerDrop(drop, onMessage ? mSpravaDragOver(source) : eCisloDragOver(source), [&] {
     if (onMessage)
       mSpravaDragDrop(source);
     else
       eCisloDragDrop(source);
-    // A copy keeps the list from removing the dragged rows.
-    drop->setDropAction(Qt::CopyAction);
-    drop->accept();
-  } else {
-    drop->acceptProposedAction();
-  }
+  });
   return true;
 }

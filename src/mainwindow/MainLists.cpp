@@ -234,18 +234,8 @@ bool TfrMain::ListEvent(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
     if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop) return false;
     auto* drop = static_cast<QDropEvent*>(event);
-    if (!lvDragOver(list, drop->source())) {
-      drop->ignore();
-      return true;
-    }
-    if (type == QEvent::Drop) {
-      lvDragDrop(list, view->itemAt(drop->position().toPoint()));
-      // A copy keeps the view from removing the dragged rows itself.
-      drop->setDropAction(Qt::CopyAction);
-      drop->accept();
-    } else {
-      drop->acceptProposedAction();
-    }
+    AnswerDrop(drop, lvDragOver(list, drop->source()),
+               [&] { lvDragDrop(list, view->itemAt(drop->position().toPoint())); });
     return true;
   }
   return false;
