@@ -35,11 +35,13 @@ class TListItem : public QTreeWidgetItem {
       const size_t j = static_cast<size_t>(column - 1);
       return column > 0 && j < entry_.SubItems.size() ? CellText(entry_.SubItems[j]) : QString();
     }
-    if (role == Qt::BackgroundRole) {
-      if (const auto* list = qobject_cast<const TListView*>(treeWidget()))
-        return QBrush(WinColor(
-            ListCellColor(ListRowColor(list->Kind(), entry_), column == list->SortColumn())));
-    }
+    const auto* list = qobject_cast<const TListView*>(treeWidget());
+    if (role == Qt::BackgroundRole && list)
+      return QBrush(WinColor(
+          ListCellColor(ListRowColor(list->Kind(), entry_), column == list->SortColumn())));
+    // The address book's number and group stand at the right.
+    if (role == Qt::TextAlignmentRole && list && list->Kind() == TListKind::Contacts && column > 0)
+      return QVariant(Qt::AlignRight | Qt::AlignVCenter);
     return QTreeWidgetItem::data(column, role);
   }
 

@@ -327,6 +327,16 @@ TEST_F(Kontakt, UsingContactsFillsTheRecipientFields) {
   eMCislo->setText(U("0901111111"));
   Key(Qt::Key_Return, Qt::ControlModifier, U("\r"));
   EXPECT_EQ(eMCislo->text(), U("0901111111")) << "nothing selected: nothing happens";
+
+  // A double click on a contact uses it too.
+  QWidget* rows = Book()->viewport();
+  const QPoint at = Book()->visualItemRect(Book()->topLevelItem(1)).center();
+  ::Click(rows, at);
+  QMouseEvent twice(QEvent::MouseButtonDblClick, at, rows->mapToGlobal(at), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(rows, &twice);
+  EXPECT_EQ(eMCislo->text(), U("+421905000000"));
+  EXPECT_EQ(Book()->topLevelItem(1)->textAlignment(1), int(Qt::AlignRight | Qt::AlignVCenter));
 }
 
 TEST_F(Kontakt, DeletingContactsAsksAndTheCounterFollows) {

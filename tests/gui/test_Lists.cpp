@@ -474,6 +474,11 @@ TEST_F(Lists, ThePreviewShowsTheTextOfTheFirstSelectedEntry) {
     for (int row : c.rows) list->topLevelItem(row)->setSelected(true);
     EXPECT_EQ(c.memo->toPlainText(), U(c.shown)) << c.list << " " << c.rows.size();
   }
+  // Opening the profile again leaves no entry selected, and no preview.
+  Select(List("lvHistory"), {0});
+  frMain->MainAppStart();
+  EXPECT_TRUE(mHistory->toPlainText().isEmpty());
+  EXPECT_TRUE(mSablony->toPlainText().isEmpty());
 }
 
 // ---- Using a template or a history entry ------------------------------------------------
