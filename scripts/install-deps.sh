@@ -7,7 +7,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libcurl4-openssl-dev libpcre2-dev libssl-dev openssl
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
-  tinyproxy fonts-dejavu-core locales
+  tinyproxy fonts-dejavu-core locales libc-l10n qt6-translations-l10n
 )
 
 missing=()

@@ -3,5 +3,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
-./scripts/build.sh build -DPOSLIK_BUILD_TESTS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
-exec ./build/src/poslik "$@"
+# Its own folder: a test build in build/ keeps its tests.
+./scripts/build.sh build-run -DPOSLIK_BUILD_TESTS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
+exec ./build-run/src/poslik "$@"

@@ -10,6 +10,7 @@ jobs=$(nproc)
 
 rm -rf build-ci build-asan build-fuzz
 ./scripts/build.sh build-ci -DPOSLIK_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build-ci --target check-format
 ctest --test-dir build-ci --output-on-failure --parallel "$jobs" --timeout 300
 
 ./scripts/build.sh build-asan -DPOSLIK_WERROR=ON -DPOSLIK_SANITIZE=ON -DPOSLIK_BUILD_GUI=OFF \

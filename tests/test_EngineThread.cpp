@@ -63,8 +63,8 @@ class TScriptedWorker final : public TBaseEngineThread {
 using TScriptedResult = std::function<void(TScriptedEngine* Sender, bool Success, int ErrorCode,
                                            std::string ErrorText, bool LoggedIn)>;
 
-// The facts of a scripted gateway: [cancel unassigns][send on the calling thread].
-constexpr TGatewayFacts ScriptedFacts(bool cancelUnassigns, bool sendOnCallingThread) {
+// The facts of a scripted gateway; cancelUnassigns as Three.ie, Orangeportal and O2 SK.
+constexpr TGatewayFacts ScriptedFacts(bool cancelUnassigns) {
   return {.TypeID = TGatewayId(99),
           .Name = "Scripted",
           .Description = "",
@@ -79,12 +79,9 @@ constexpr TGatewayFacts ScriptedFacts(bool cancelUnassigns, bool sendOnCallingTh
           .CanFlash = false,
           .CanLongSMS = true,
           .CanBulk = true,
-          .SendOnCallingThread = sendOnCallingThread,
           .CancelUnassigns = cancelUnassigns};
 }
-const TGatewayFacts kScriptedFacts[2][2] = {
-    {ScriptedFacts(false, false), ScriptedFacts(false, true)},
-    {ScriptedFacts(true, false), ScriptedFacts(true, true)}};
+const TGatewayFacts kScriptedFacts[2] = {ScriptedFacts(false), ScriptedFacts(true)};
 
 // A gateway reduced to the frame. cancelDetaches makes it behave like Three.ie,
 // Orangeportal and O2 SK, which unassign their handlers on Cancel.
@@ -93,10 +90,8 @@ class TScriptedEngine final
  public:
   using TResult = TScriptedResult;
 
-  explicit TScriptedEngine(TScript script, bool cancelDetaches = false,
-                           bool sendOnCallingThread = true)
-      : TGatewayEngine(kScriptedFacts[cancelDetaches][sendOnCallingThread], nullptr),
-        Script(std::move(script)) {}
+  explicit TScriptedEngine(TScript script, bool cancelDetaches = false)
+      : TGatewayEngine(kScriptedFacts[cancelDetaches], nullptr), Script(std::move(script)) {}
 
   void Login() { Start(esLogin); }
   void Send() { Start(esSend); }
@@ -203,28 +198,29 @@ TEST_F(EngineFrame, UnassignedHandlerIsNotCalled) {
   EXPECT_EQ(sendCalls.count, 0);
 }
 
-TEST_F(EngineFrame, SendOnTheCallingThreadReturnsAfterTheCopyBackAndDeliversLater) {
+// Also the sends that the services' own programs ran on the user-interface thread: Send
+// returns at once, the thread keeps turning, and the handler follows the copy-back as always.
+TEST_F(EngineFrame, SendRunsOnAWorkerAndDeliversThroughTheTimer) {
   auto engine = std::make_shared<TScriptedEngine>(TScript{.WorkMs = 50, .ErrorText = "sent"});
   TCalls calls;
   engine->OnSendResult = calls.Handler();
-  const int workersBefore = LiveWorkerCount();
 
   const auto started = Clock::now();
   engine->Send();
-  const auto returned = Clock::now();
-
-  EXPECT_GE(MsBetween(started, returned), 550) << "start delay and the conversation";
-  EXPECT_EQ(TScriptedWorker::lastThread.load(), QThread::currentThread());
-  EXPECT_EQ(engine->CopyBacks, 1) << "the copy-back ran before Send returned";
-  EXPECT_EQ(engine->ErrorText, "sent");
-  EXPECT_EQ(calls.count, 0) << "the handler never runs inside Send";
-  ASSERT_NE(engine->ResultTimer(), nullptr);
-  EXPECT_TRUE(engine->ResultTimer()->isActive());
-  EXPECT_EQ(LiveWorkerCount(), workersBefore) << "no thread, nothing left running";
+  EXPECT_LT(MsBetween(started, Clock::now()), 400) << "Send does not wait for the worker";
+  EXPECT_EQ(engine->CopyBacks, 0);
+  int ticks = 0;
+  QTimer ticking;
+  QObject::connect(&ticking, &QTimer::timeout, [&] { ++ticks; });
+  ticking.start(20);
 
   ASSERT_TRUE(WaitFor([&] { return calls.count > 0; }));
   Settle(200);
+  EXPECT_NE(TScriptedWorker::lastThread.load(), QThread::currentThread());
+  EXPECT_GT(ticks, 10) << "the user-interface thread turned during the send";
+  EXPECT_EQ(engine->CopyBackThread, QThread::currentThread());
   EXPECT_EQ(calls.count, 1);
+  EXPECT_GE(MsBetween(started, engine->CopyBackAt), 550) << "the start delay and the work";
   EXPECT_GE(MsBetween(engine->CopyBackAt, calls.at), 100);
   EXPECT_EQ(calls.errorText, "sent");
 }
@@ -295,7 +291,7 @@ TEST_F(EngineFrame, HandlerMayStartTheNextSendOrReleaseTheEngine) {
 
   // A handler that releases the engine it was called by.
   TCalls calls;
-  engine = std::make_shared<TScriptedEngine>(TScript{}, false, false);
+  engine = std::make_shared<TScriptedEngine>(TScript{});
   engine->OnSendResult = [&](TScriptedEngine* s, bool ok, int code, std::string text, bool in) {
     calls.Handler()(s, ok, code, std::move(text), in);
     engine.reset();

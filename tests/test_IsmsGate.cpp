@@ -214,7 +214,7 @@ TEST(EnginePlumbing, TelekomKeepsItsOwnCopyOfTheRecipients) {
   EXPECT_EQ(telekom.State, esSend);
 }
 
-TEST(EnginePlumbing, GoSMSSendReturnsAfterTheCopyBackAndItsHandlerFiresFromTheTimer) {
+TEST(EnginePlumbing, GoSMSSendRunsOnAWorkerAndItsHandlerFiresFromTheTimer) {
   using Clock = std::chrono::steady_clock;
   TGoSMSEngine engine;
   int calls = 0;
@@ -227,16 +227,15 @@ TEST(EnginePlumbing, GoSMSSendReturnsAfterTheCopyBackAndItsHandlerFiresFromTheTi
   engine.Send("text", {"+421901111111"});
   const auto returned = Clock::now();
 
-  EXPECT_GE(returned - started, std::chrono::milliseconds(500)) << "the start delay";
+  EXPECT_LT(returned - started, std::chrono::milliseconds(400)) << "Send does not wait";
   EXPECT_EQ(engine.State, esSend);
   EXPECT_EQ(engine.Recipients, std::vector<std::string>{"+421901111111"});
-  EXPECT_EQ(engine.CurrentWorker(), nullptr) << "the worker has ended with Send";
-  ASSERT_NE(engine.ResultTimer(), nullptr);
-  EXPECT_TRUE(engine.ResultTimer()->isActive());
+  EXPECT_NE(engine.CurrentWorker(), nullptr) << "the worker runs after Send returned";
   EXPECT_EQ(calls, 0);
 
   ASSERT_TRUE(WaitFor([&] { return calls > 0; }));
-  EXPECT_GE(Clock::now() - returned, std::chrono::milliseconds(100));
+  EXPECT_GE(Clock::now() - started, std::chrono::milliseconds(600))
+      << "the start delay and the result timer";
   EXPECT_EQ(sender, &engine);
   WaitFor([] { return false; }, 150);
   EXPECT_EQ(calls, 1);

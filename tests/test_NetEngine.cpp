@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "core/CodePage.h"
+#include "core/Funkcie.h"
 #include "core/NetEngine.h"
 #include "fakes/FakeHttpServer.h"
 #include "fakes/RawSocketServer.h"
@@ -493,6 +494,11 @@ TEST_F(NetEngineTest, RefusedConnectionGivesCode10061) {
   EXPECT_FALSE(o.ok);
   EXPECT_EQ(o.error, "Socket Error # 111\r\nConnection refused");
   EXPECT_EQ(o.code, 10061);
+  // The system's text in the user's language, as the program's Windows-1250 text.
+  ScopedCommaLocale slovak;
+  ASSERT_EQ(slovak.name(), std::optional<std::string>("sk_SK.UTF-8"));
+  const Outcome sk = Get("http://127.0.0.1:" + std::to_string(fakes::UnusedLoopbackPort()) + "/");
+  EXPECT_EQ(sk.error, "Socket Error # 111\r\n" + W("Spojenie odmietnuté"));
 }
 
 TEST_F(NetEngineTest, UntrustedCertificateFails) {
@@ -718,6 +724,34 @@ TEST_F(NetEngineLogTest, NoSecretAppearsInAnyForm) {
   EXPECT_NE(log.find("*****"), std::string::npos);
   EXPECT_NE(log.find("Proxy-Authorization: Basic *****"), std::string::npos);
   EXPECT_NE(log.find("welcome *****"), std::string::npos) << "a secret in the reply too";
+}
+
+// The log masks a secret in the forms the gateways' own encoders give it, whatever they are:
+// the forms here come from the encoders themselves, not from literals.
+TEST_F(NetEngineLogTest, SecretsAreMaskedInTheFormsTheRequestEncodersGive) {
+  TNetEngine logged(data_.path(), true);
+  int n = 0;
+  for (const std::string& password :
+       {W("á b+c/d%e"), std::string("*<>#\"{}|^[]`"), W("ľščťž ĽŠČŤŽ"), std::string("a&b=c")}) {
+    const std::string name = "enc" + std::to_string(n++);
+    const std::string body = "u=" + URLEncode(password) + "&q=" + QueryParamEncode(password);
+    http_.enqueue(Reply::Html("ok"));
+    const Outcome o = Run(logged, name, http_.baseUrl() + "/?q=" + QueryParamEncode(password), true,
+                          body, {password});
+    ASSERT_TRUE(o.ok) << o.error;
+    const RecordedRequest sent = http_.lastRequest();
+    ASSERT_NE(sent.body.find(URLEncode(password)), std::string::npos);
+    int logs = 0;
+    for (const QString& file : LogFiles()) {
+      if (!file.startsWith(QString::fromStdString(name + "_"))) continue;
+      ++logs;
+      const std::string log = ReadAll(file);
+      EXPECT_EQ(log.find(URLEncode(password)), std::string::npos) << file.toStdString();
+      EXPECT_EQ(log.find(QueryParamEncode(password)), std::string::npos) << file.toStdString();
+      EXPECT_NE(log.find("u=*****&q=*****"), std::string::npos) << log;
+    }
+    EXPECT_EQ(logs, 1) << name;
+  }
 }
 
 }  // namespace

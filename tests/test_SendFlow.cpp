@@ -11,6 +11,8 @@
 #include "core/EngineThread.h"
 #include "core/NetEngine.h"
 #include "fakes/FakeGoSMS.h"
+#include "fakes/RawSocketServer.h"
+#include "fakes/ScopedConfig.h"
 #include "flow/SendFlow.h"
 #include "store/Profile.h"
 #include "support/RecordingFront.h"
@@ -303,6 +305,21 @@ TEST_F(SendFlowTest, FailedRequestsEndInTheErrorReporter) {
   EXPECT_TRUE(front.history.empty());
 }
 
+// The system's text of a refused connection comes in the locale's encoding (UTF-8 here); the
+// log pane gets it as the program's Windows-1250 text, byte for byte.
+TEST_F(SendFlowTest, ARefusedConnectionIsReportedInSlovakWithoutGarbling) {
+  ScopedCommaLocale slovak;
+  ASSERT_EQ(slovak.name(), std::optional<std::string>("sk_SK.UTF-8"));
+  fakes::ScopedConfig closed("GoSMSBaseURL",
+                             "http://127.0.0.1:" + std::to_string(fakes::UnusedLoopbackPort()));
+  ASSERT_TRUE(flow.StatusCheck());
+  ASSERT_TRUE(Finished());
+  ASSERT_EQ(front.log.size(), 1u);
+  EXPECT_EQ(front.log[0].text, W("Nastala chyba v spojení so serverom! (ErrorMsg: Socket Error # "
+                                 "111\r\nSpojenie odmietnuté)"));
+  EXPECT_EQ(front.log[0].style, S::BoldRed);
+}
+
 TEST_F(SendFlowTest, InputChecksInOrderBeforeTheConfirmation) {
   front.settings.ConfirmSend = true;
   const struct {
@@ -369,13 +386,13 @@ TEST_F(SendFlowTest, EveryPressMakesAFreshEngine) {
 }
 
 TEST_F(SendFlowTest, AGatewayWithoutHandlersHereStartsNothing) {
-  front.account = TPKonto{"Moj Telekom", "l", "p", 2};
+  // A type id that names no gateway stays without handlers whichever gateways are built.
+  front.account = TPKonto{"Stare konto", "l", "p", 3};
   EXPECT_FALSE(flow.StatusCheck());
-  EXPECT_EQ(flow.WorkingEngine(2), nullptr);
+  EXPECT_EQ(flow.WorkingEngine(3), nullptr);
   EXPECT_FALSE(front.statusPage) << "the user is not left on a page no answer reaches";
   ASSERT_EQ(platform.dialogs().messages().size(), 1u);
-  EXPECT_EQ(platform.dialogs().messages()[0].text,
-            W("Konto typu Telekom zatiaľ nie je podporované."));
+  EXPECT_EQ(platform.dialogs().messages()[0].text, W("Konto typu 3 zatiaľ nie je podporované."));
   front.account.reset();
   front.statusPage = false;
   EXPECT_FALSE(flow.StatusCheck());

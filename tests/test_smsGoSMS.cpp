@@ -12,6 +12,7 @@
 
 #include "core/CodePage.h"
 #include "core/EngineThread.h"
+#include "core/Funkcie.h"
 #include "core/NetEngine.h"
 #include "fakes/FakeGoSMS.h"
 #include "fakes/RawSocketServer.h"
@@ -157,7 +158,7 @@ TEST_F(GoSMSTest, StatusCheckAsksForATokenThenTheCreditAndReadsIt) {
   EXPECT_EQ(r.calls, 1);
 }
 
-TEST_F(GoSMSTest, CreditRepliesAreReadByTheirMarkersInOrder) {
+TEST(GoSMSReplies, CreditRepliesAreReadByTheirMarkersInOrder) {
   const std::string megabytes(5 * 1024 * 1024, 'x');
   const struct Case {
     const char* what;
@@ -188,40 +189,23 @@ TEST_F(GoSMSTest, CreditRepliesAreReadByTheirMarkersInOrder) {
       {"megabytes without a line feed", "CREDIT=" + megabytes, true, -1.0L},
   };
   for (const Case& c : cases) {
-    api_.setCreditReply(c.reply);
-    const LoginOutcome r = StatusCheck("user", "password");
-    EXPECT_TRUE(r.success) << c.what << ": " << r.error;
-    EXPECT_EQ(r.loggedIn, c.loggedIn) << c.what;
-    EXPECT_EQ(r.credit, c.credit) << c.what;
+    const smsGoSMS::TCreditReply r = smsGoSMS::ReadCreditReply(c.reply);
+    EXPECT_EQ(r.LoggedIn, c.loggedIn) << c.what;
+    EXPECT_EQ(r.Credit, c.credit) << c.what;
   }
 }
 
-// Switches the C and the Qt default locale to one with a decimal comma for its lifetime.
-class ScopedCommaLocale {
- public:
-  ScopedCommaLocale() : savedC_(std::setlocale(LC_ALL, nullptr)) {
-    for (const char* name : {"sk_SK.UTF-8", "de_DE.UTF-8"}) {
-      if (std::setlocale(LC_ALL, name)) {
-        name_ = name;
-        QLocale::setDefault(QLocale(QString::fromLatin1(name).left(5)));
-        return;
-      }
-    }
+// The engine reads the credit reply with the reader above.
+TEST_F(GoSMSTest, StatusCheckReadsTheCreditReplyWithItsReader) {
+  for (const std::string reply : {"ERR_SYSTEM\nCREDIT=5\n", "CREDIT=  7 \r\n"}) {
+    api_.setCreditReply(reply);
+    const LoginOutcome r = StatusCheck("user", "password");
+    const smsGoSMS::TCreditReply expected = smsGoSMS::ReadCreditReply(reply);
+    EXPECT_TRUE(r.success) << r.error;
+    EXPECT_EQ(r.loggedIn, expected.LoggedIn) << reply;
+    EXPECT_EQ(r.credit, expected.Credit) << reply;
   }
-  ~ScopedCommaLocale() {
-    std::setlocale(LC_ALL, savedC_.c_str());
-    QLocale::setDefault(savedQt_);
-  }
-  ScopedCommaLocale(const ScopedCommaLocale&) = delete;
-  ScopedCommaLocale& operator=(const ScopedCommaLocale&) = delete;
-
-  const std::optional<std::string>& name() const { return name_; }
-
- private:
-  const std::string savedC_;
-  const QLocale savedQt_;
-  std::optional<std::string> name_;
-};
+}
 
 TEST_F(GoSMSTest, FiguresUseTheDecimalPointUnderACommaLocale) {
   ScopedCommaLocale comma;
@@ -340,8 +324,9 @@ TEST_F(GoSMSTest, SendTakesATokenThenSendsAndReportsFromTheTimer) {
   EXPECT_EQ(s.credit, 10.25L);
   EXPECT_EQ(s.price, 0.058L);
   EXPECT_FALSE(s.handlerRanBeforeSendReturned);
-  EXPECT_TRUE(s.timerActiveWhenSendReturned) << "Send returned after the copy-back";
-  EXPECT_GE(s.handledAt - s.returnedAt, std::chrono::milliseconds(100));
+  EXPECT_FALSE(s.timerActiveWhenSendReturned) << "Send returns before the request is made";
+  EXPECT_GE(s.handledAt - s.returnedAt, std::chrono::milliseconds(600))
+      << "the start delay, the request and the result timer";
 
   const std::vector<RecordedRequest> sent = api_.requests();
   ASSERT_EQ(sent.size(), 2u) << "a token request and a send request, no logout";
@@ -365,18 +350,17 @@ TEST_F(GoSMSTest, OnlyTheFirstPlusOfTheJoinedNumbersBecomes00) {
        "00420601111111%2C%2B421902222222%2C%2B353871234567"},
       {{}, ""},
   };
-  for (const Case& c : cases) {
-    FakeGoSMS api;
-    LoginAndSend("user", "password", "x", c.numbers);
-    const RecordedRequest last = api.requests().back();
-    const std::string& query = last.query;
-    const size_t from = query.find("&number=");
-    ASSERT_NE(from, std::string::npos) << query;
-    EXPECT_EQ(query.substr(from + 8, query.find("&message=") - from - 8), c.parameter);
-  }
+  for (const Case& c : cases)
+    EXPECT_EQ(URLEncode(smsGoSMS::NumberList(c.numbers)), c.parameter) << c.parameter;
+  // As the send request carries it.
+  LoginAndSend("user", "password", "x", cases[2].numbers);
+  const std::string query = api_.requests().back().query;
+  const size_t from = query.find("&number=");
+  ASSERT_NE(from, std::string::npos) << query;
+  EXPECT_EQ(query.substr(from + 8, query.find("&message=") - from - 8), cases[2].parameter);
 }
 
-TEST_F(GoSMSTest, SendRepliesAreReadByTheirMarkersInOrder) {
+TEST(GoSMSReplies, SendRepliesAreReadByTheirMarkersInOrder) {
   const struct Case {
     const char* what;
     std::string reply;
@@ -400,12 +384,23 @@ TEST_F(GoSMSTest, SendRepliesAreReadByTheirMarkersInOrder) {
       {"megabytes", std::string(4 * 1024 * 1024, 'K') + "OK\nPRICE=0.1\n", ssSent, -1.0L, 0.1L},
   };
   for (const Case& c : cases) {
-    api_.setSendReply(c.reply);
+    const smsGoSMS::TSendReply s = smsGoSMS::ReadSendReply(c.reply);
+    EXPECT_EQ(int(s.SendStatus), int(c.status)) << c.what;
+    EXPECT_EQ(s.Credit, c.credit) << c.what;
+    EXPECT_EQ(s.Price, c.price) << c.what;
+  }
+}
+
+// The engine reads the send reply with the reader above.
+TEST_F(GoSMSTest, SendReadsTheReplyWithItsReader) {
+  for (const std::string reply : {"OK\nCREDIT_AFTER=10.25\nPRICE=0.058\n", "ERR_CREDIT"}) {
+    api_.setSendReply(reply);
     const SendOutcome s = LoginAndSend("user", "password", "x", {"+421901111111"}).second;
-    EXPECT_TRUE(s.success) << c.what << ": " << s.error;
-    EXPECT_EQ(int(s.status), int(c.status)) << c.what;
-    EXPECT_EQ(s.credit, c.credit) << c.what;
-    EXPECT_EQ(s.price, c.price) << c.what;
+    const smsGoSMS::TSendReply expected = smsGoSMS::ReadSendReply(reply);
+    EXPECT_TRUE(s.success) << s.error;
+    EXPECT_EQ(int(s.status), int(expected.SendStatus)) << reply;
+    EXPECT_EQ(s.credit, expected.Credit) << reply;
+    EXPECT_EQ(s.price, expected.Price) << reply;
   }
 }
 

@@ -9,11 +9,13 @@
 #include "mainwindow/AppStart.h"
 #include "mainwindow/SingleInstance.h"
 #include "windows/QtDialogs.h"
+#include "windows/Translations.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Poslik"));
   InstallQtPlatform();
+  InstallQtTranslations(app);
 
   // A later start hands its command line to the running Poslik (which ignores it) and ends.
   TSingleInstance instance;

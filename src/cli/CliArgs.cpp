@@ -28,6 +28,7 @@ const std::map<std::string, TCommandShape>& Commands() {
       {"contacts add", {TCommand::ContactsAdd, 2, "contacts add MENO ČÍSLO [--group SKUPINA]"}},
       {"contacts remove", {TCommand::ContactsRemove, 1, "contacts remove MENO"}},
       {"templates", {TCommand::Templates, 0, "templates"}},
+      {"update-check", {TCommand::UpdateCheck, 0, "update-check"}},
   };
   return commands;
 }
@@ -67,6 +68,8 @@ bool TakeOption(const std::vector<std::string>& args, size_t& i, TCliArgs& out,
   const bool send = out.Command == TCommand::Send;
   if (arg == "-h" || arg == "--help") {
     out.Help = true;
+  } else if (arg == "--version") {
+    out.Version = true;
   } else if (arg == "--log") {
     out.Log = true;
   } else if (IsOption(arg, "--profile")) {
@@ -133,7 +136,7 @@ TParsedArgs ParseArgs(const std::vector<std::string>& args) {
     }
     if (shape) out.Command = shape->Command;
   }
-  if (out.Help) return parsed;
+  if (out.Help || out.Version) return parsed;
   if (!shape)
     error = "Chýba príkaz.";
   else if (out.Operands.size() != shape->Operands)
@@ -166,6 +169,8 @@ std::string UsageText() {
          "                              pridá kontakt (kontroly editora kontaktov)\n"
          "  contacts remove MENO        zmaže kontakt s presne týmto menom\n"
          "  templates                   vypíše šablóny: text, čísla\n"
+         "  update-check                zistí, či je k dispozícii novšia verzia; s voľbou\n"
+         "                              --profile cez proxy a User-Agent profilu\n"
          "\n"
          "V --to môže byť namiesto čísla presné meno kontaktu z adresára.\n"
          "\n"
@@ -176,6 +181,7 @@ std::string UsageText() {
          "  --profile NÁZOV  profil; bez voľby jediný profil, ak nie je chránený heslom\n"
          "  --log            záznam požiadaviek do priečinka \"logs\" v priečinku údajov\n"
          "  -h, --help       táto pomoc\n"
+         "  --version        verzia programu\n"
          "\n"
          "Typy kont:\n" +
          types +

@@ -27,10 +27,12 @@ enum class TCommand {
   ContactsAdd,
   ContactsRemove,
   Templates,
+  UpdateCheck
 };
 
 struct TCliArgs {
   bool Help = false;
+  bool Version = false;
   bool Log = false;
   std::optional<std::string> Profile;
   TCommand Command = TCommand::None;

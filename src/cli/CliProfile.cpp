@@ -74,8 +74,7 @@ std::optional<TOpenedProfile> OpenProfile(const std::optional<std::string>& name
   if (IsProfileProtected(name)) {
     const std::optional<std::string> typed = ProfilePassword(name);
     if (!typed) return std::nullopt;
-    // The profile dialog's check: the stored cipher text against the typed password's.
-    if (EncryptPassword(Utf8ToCp1250(*typed)) != doc->ReadString("Setup", "Pass", "")) {
+    if (!ProfilePasswordMatches(*doc, Utf8ToCp1250(*typed))) {
       term::ErrLine("Neplatné heslo!");
       return std::nullopt;
     }

@@ -14,7 +14,9 @@
 #include "core/Config.h"
 #include "core/EngineThread.h"
 #include "core/Funkcie.h"
+#include "core/Version.h"
 #include "flow/Composer.h"
+#include "flow/Updater.h"
 #include "gateways/Registry.h"
 #include "store/Accounts.h"
 #include "store/ListRules.h"
@@ -275,12 +277,9 @@ int RunStatus(const TCliArgs& args, const TOpenedProfile& profile, TNetEngine& n
 // The message as the memo would hold it: line breaks as CR LF, Windows-1250, no diacritics.
 // From standard input a single final line break is dropped.
 std::string MessageText(const std::string& utf8, bool fromStdin) {
-  QString text = QString::fromUtf8(utf8);
-  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-  if (fromStdin && text.endsWith(QLatin1Char('\n'))) text.chop(1);
-  text.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
-  return RemoveDiacritics(ToCp1250(text));
+  std::string text = FromWidgetText(QString::fromUtf8(utf8));
+  if (fromStdin && text.ends_with("\r\n")) text.resize(text.size() - 2);
+  return RemoveDiacritics(text);
 }
 
 bool IsNumberChar(char c) {
@@ -386,10 +385,53 @@ int RunSend(const TCliArgs& args, const TOpenedProfile& profile, TNetEngine& net
   return RunFlow(front, true);
 }
 
+// ---- update check ---------------------------------------------------------------------------
+
+// What the window would show of the reply: the newer release, or that there is none.
+int ReportUpdate(const TUpdater& updater) {
+  if (!updater.Success()) {
+    QString why = FromCp1250(updater.ErrorText());
+    why.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    term::ErrLine(why.toStdString());
+    return kExitFailed;
+  }
+  const std::optional<TNewRelease> release = ReadUpdateDescription(updater.Reply());
+  if (!release) {
+    term::Out("Používate najnovšiu verziu.\n");
+    return kExitSuccess;
+  }
+  term::Out("Bola najdená novšia verzia aplikácie: " + Cp1250ToUtf8(release->Name) + " " +
+            Cp1250ToUtf8(release->Version) + "\nAktuálna verzia: " + kVersionText + "\n" +
+            Cp1250ToUtf8(release->URL) + "\n");
+  return kExitSuccess;
+}
+
+// The window's check, asked for: no look at the connection state first, and every outcome
+// is told.
+int RunUpdateCheck(TNetEngine& net) {
+  QEventLoop loop;
+  int status = kExitFailed;
+  auto* updater = new TUpdater(net);
+  updater->OnDone = [&](TUpdater* sender, bool, const std::string&) {
+    status = ReportUpdate(*sender);
+    loop.quit();
+  };
+  updater->Start();
+  loop.exec();
+  WaitForUpdaters(RequestBoundMs());
+  return status;
+}
+
 }  // namespace
 
 int RunCommand(const TCliArgs& args, TNetEngine& net) {
+  if (args.Version) {
+    term::Out(std::string("poslik-cli ") + kVersion + "\n");
+    return kExitSuccess;
+  }
   if (args.Command == TCommand::Profiles) return RunProfiles();
+  // The update check needs no profile; a named one lends its connection settings.
+  if (args.Command == TCommand::UpdateCheck && !args.Profile) return RunUpdateCheck(net);
   const std::optional<TOpenedProfile> profile =
       OpenProfile(args.Profile, args.Command == TCommand::AccountsAdd, net);
   if (!profile) return kExitUsage;
@@ -414,6 +456,8 @@ int RunCommand(const TCliArgs& args, TNetEngine& net) {
       return RunContactsRemove(args, *profile);
     case TCommand::Templates:
       return RunTemplates(*profile);
+    case TCommand::UpdateCheck:
+      return RunUpdateCheck(net);
     case TCommand::Profiles:
     case TCommand::None:
       break;

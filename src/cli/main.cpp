@@ -6,6 +6,7 @@
 #include "cli/Commands.h"
 #include "cli/Terminal.h"
 #include "cli/TerminalFront.h"
+#include "core/EngineThread.h"
 #include "core/Funkcie.h"
 #include "core/NetEngine.h"
 #include "core/Platform.h"
@@ -16,6 +17,8 @@ int main(int argc, char** argv) {
   QCoreApplication::setApplicationName(QStringLiteral("Poslik"));
   platform::setDialogs(std::make_shared<TTerminalDialogs>());
   BuildEngineRegistry();
+  // No window repaints between the steps of an operation: each follows the last at once.
+  SetPacing(false);
 
   // The shell hands the arguments over in UTF-8.
   const std::vector<std::string> arguments(argv + 1, argv + argc);

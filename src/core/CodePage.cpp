@@ -63,3 +63,21 @@ std::string Utf8ToCp1250(std::string_view utf8) {
 }
 
 std::string Cp1250ToUtf8(std::string_view text) { return FromCp1250(text).toStdString(); }
+
+QString ToWidgetText(const std::string& text) {
+  QString s = FromCp1250(text);
+  s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  return s;
+}
+
+std::string FromWidgetText(const QString& text) {
+  QString s = text;
+  s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  s.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  s.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+  return ToCp1250(s);
+}
+
+std::string SystemToCp1250(const char* text) {
+  return text ? ToCp1250(QString::fromLocal8Bit(text)) : std::string();
+}

@@ -28,7 +28,7 @@ Table builtInDefaults() {
       {"SMSBranaCreditBaseURL", "https://api.smsbrana.sk"},
       {"SMSBranaSendBaseURL", "https://send.smsbrana.sk"},
       {"FishTextBaseURL", "https://www.fishtext.com"},
-      {"UpdateBaseURL", "http://www.poslik.sk"},
+      {"UpdateBaseURL", "https://www.poslik.sk"},
       {"HomePageURL", "http://www.poslik.sk/"},
       // Web sites shown in the accounts manager, domain names and price lists in its texts.
       {"TelekomWebSite", "www.telekom.sk"},
@@ -47,6 +47,8 @@ Table builtInDefaults() {
       // The two fixed strings of the GoSMS.sk authentication digest (13 and 20 characters).
       {"GoSMSDigestPrefix", "gosms_api_key"},
       {"GoSMSDigestSuffix", "gosms_api_secret_v01"},
+      // Three.ie's wording in a send reply when this month's free texts are used up.
+      {"ThreeNoFreeTextsMarker", "You have used up all of your free webtexts for this month."},
       // Key texts of the password cipher and of the profile-file cipher.
       {"PasswordCipherKey", "qowmrnzpelvuti"},
       {"ProfileKeyText", "MTiMW5TnmE"},
@@ -56,13 +58,6 @@ Table builtInDefaults() {
       {"ConnectTimeout", "15000"},
       {"ReadTimeout", "30000"},
   };
-}
-
-std::string trimmed(std::string_view s) {
-  size_t b = 0, e = s.size();
-  while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
-  while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
-  return std::string(s.substr(b, e - b));
 }
 
 bool isNumericKey(std::string_view key) { return key == "ConnectTimeout" || key == "ReadTimeout"; }
@@ -136,7 +131,7 @@ bool Config::loadFile(const QString& path, std::string* error) {
   int lineNo = 0;
   for (const QByteArray& raw : content.split('\n')) {
     ++lineNo;
-    const std::string line = trimmed(std::string_view(raw.constData(), size_t(raw.size())));
+    const std::string line(TrimBlanks(std::string_view(raw.constData(), size_t(raw.size()))));
     if (line.empty() || line[0] == ';' || line[0] == '#') continue;
     auto fail = [&](const std::string& why) {
       *error = "line " + std::to_string(lineNo) + ": " + why;
@@ -144,15 +139,15 @@ bool Config::loadFile(const QString& path, std::string* error) {
     };
     if (line.front() == '[') {
       if (line.back() != ']') return fail("malformed section header");
-      inSection = trimmed(std::string_view(line).substr(1, line.size() - 2)) == "Poslik";
+      inSection = TrimBlanks(std::string_view(line).substr(1, line.size() - 2)) == "Poslik";
       if (!inSection) return fail("unknown section " + line);
       continue;
     }
     const size_t eq = line.find('=');
     if (eq == std::string::npos) return fail("expected key=value");
     if (!inSection) return fail("key outside the [Poslik] section");
-    const std::string key = trimmed(std::string_view(line).substr(0, eq));
-    std::string value = Utf8ToCp1250(trimmed(std::string_view(line).substr(eq + 1)));
+    const std::string key(TrimBlanks(std::string_view(line).substr(0, eq)));
+    std::string value = Utf8ToCp1250(TrimBlanks(std::string_view(line).substr(eq + 1)));
     auto it = parsed.find(key);
     if (it == parsed.end()) return fail("unknown key " + key);
     if (!validValue(key, value)) return fail("not a positive number of milliseconds: " + key);

@@ -90,10 +90,6 @@ void TBaseEngine::StartWorker(std::unique_ptr<TBaseEngineThread> worker) {
   const bool login = State == esLogin || State == esSecurityCode;
   worker->StartDelay = !Pacing() ? 0 : login ? kLoginStartDelayMs : kSendStartDelayMs;
   worker_ = worker.get();
-  if (State == esSend && facts_.SendOnCallingThread) {
-    worker->Work();
-    return;
-  }
   TBaseEngineThread* running = worker.release();
   connect(running, &QThread::finished, running, &QObject::deleteLater);
   running->start();

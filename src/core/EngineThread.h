@@ -92,8 +92,8 @@ class TBaseEngine : public QObject, public ISMSEngine {
  protected:
   // Starts a worker made for this engine for its State and remembers it as the current one:
   // a login after kLoginStartDelayMs, a send or logout after kSendStartDelayMs (none without
-  // pacing); on its own thread, which it frees when it ends, except a send of a gateway whose
-  // facts keep it on the calling thread, where this returns after the copy-back.
+  // pacing). Every conversation runs on the worker's own thread, which frees itself when it
+  // ends, so the user-interface thread never waits for a service.
   void StartWorker(std::unique_ptr<TBaseEngineThread> worker);
   // Takes HttpOK, ErrorCode, ErrorText and LoggedIn from a worker.
   void CopyCommon(const TBaseEngineThread& worker);

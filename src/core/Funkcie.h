@@ -10,6 +10,11 @@
 
 // --- Text and encoding ---
 
+// The text without the blanks and control characters (bytes up to " ") at its ends.
+std::string_view TrimBlanks(std::string_view text);
+// ASCII letters in lower case; every other byte as it is.
+std::string LowerAscii(std::string_view text);
+
 // The text between the first prefix and the first suffix after it; "" when either is missing
 // (an empty prefix or suffix counts as missing). With trim, blanks and control characters are
 // removed from both ends of the result.

@@ -40,7 +40,6 @@ struct TGatewayFacts {
   bool CanFlash;
   bool CanLongSMS;
   bool CanBulk;
-  bool SendOnCallingThread;  // the send runs where Send was called, not on a thread of its own
   bool CancelUnassigns;      // Cancel unassigns the result handlers instead of doing nothing
 };
 

@@ -14,6 +14,7 @@
 
 #include "core/CodePage.h"
 #include "core/Config.h"
+#include "core/Funkcie.h"
 #include "core/NetLog.h"
 
 namespace {
@@ -32,21 +33,8 @@ void EnsureCurlGlobal() {
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-std::string Lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-  return out;
-}
-
-std::string_view Trimmed(std::string_view s) {
-  while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ') s.remove_prefix(1);
-  while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') s.remove_suffix(1);
-  return s;
-}
-
 bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
-  return s.size() >= prefix.size() && Lower(s.substr(0, prefix.size())) == Lower(prefix);
+  return s.size() >= prefix.size() && LowerAscii(s.substr(0, prefix.size())) == LowerAscii(prefix);
 }
 
 // ---- Addresses -------------------------------------------------------------------------
@@ -84,7 +72,7 @@ class Url {
 std::string AddressProblem(const std::string& address) {
   const Url url(address);
   if (!url.Valid()) return "Malformed address.";
-  const std::string scheme = Lower(url.Get(CURLUPART_SCHEME));
+  const std::string scheme = LowerAscii(url.Get(CURLUPART_SCHEME));
   if (scheme != "http" && scheme != "https") return "Unknown protocol: " + scheme;
   return {};
 }
@@ -105,7 +93,7 @@ std::string PublicAddress(const std::string& address) {
 
 // The value of a "charset=" parameter at or after from, or empty.
 std::string CharsetAfter(std::string_view text, size_t from) {
-  const std::string lower = Lower(text);
+  const std::string lower = LowerAscii(text);
   const size_t at = lower.find("charset=", from);
   if (at == std::string::npos) return {};
   std::string_view rest = text.substr(at + 8);
@@ -115,14 +103,14 @@ std::string CharsetAfter(std::string_view text, size_t from) {
   while (n < rest.size() &&
          (std::isalnum(static_cast<unsigned char>(rest[n])) || std::strchr("-_.:", rest[n])))
     ++n;
-  return Lower(rest.substr(0, n));
+  return LowerAscii(rest.substr(0, n));
 }
 
 // The character set a page names for itself in its first bytes (an HTML meta element or
 // an XML declaration), or empty.
 std::string DeclaredInDocument(const std::string& body) {
   const std::string_view head = std::string_view(body).substr(0, 2048);
-  const std::string lower = Lower(head);
+  const std::string lower = LowerAscii(head);
   if (lower.compare(0, 5, "<?xml") == 0) {
     const size_t enc = lower.find("encoding=");
     const size_t end = lower.find("?>");
@@ -131,7 +119,7 @@ std::string DeclaredInDocument(const std::string& body) {
       const char quote = rest.empty() ? 0 : rest.front();
       if (quote == '"' || quote == '\'') {
         rest.remove_prefix(1);
-        return Lower(rest.substr(0, rest.find(quote)));
+        return LowerAscii(rest.substr(0, rest.find(quote)));
       }
     }
   }
@@ -216,15 +204,15 @@ size_t OnHeader(char* data, size_t size, size_t count, void* userdata) {
   auto* hop = static_cast<Hop*>(userdata);
   const size_t n = size * count;
   hop->LastActivity = Clock::now();
-  const std::string_view line = Trimmed(std::string_view(data, n));
+  const std::string_view line = TrimBlanks(std::string_view(data, n));
   if (line.rfind("HTTP/", 0) == 0) {  // a new reply (proxy, interim or final) begins
     hop->StatusLine = std::string(line);
     hop->Location.clear();
     hop->ContentType.clear();
   } else if (StartsWithNoCase(line, "location:")) {
-    hop->Location = std::string(Trimmed(line.substr(9)));
+    hop->Location = std::string(TrimBlanks(line.substr(9)));
   } else if (StartsWithNoCase(line, "content-type:")) {
-    hop->ContentType = std::string(Trimmed(line.substr(13)));
+    hop->ContentType = std::string(TrimBlanks(line.substr(13)));
   }
   return n;
 }
@@ -441,7 +429,7 @@ Failure Describe(const Hop& hop) {
       if (hop.OsErrno != 0) {
         const int code = SocketErrorCode(hop.OsErrno);
         return {"Socket Error # " + std::to_string(hop.OsErrno) + "\r\n" +
-                    std::strerror(int(hop.OsErrno)),
+                    SystemToCp1250(std::strerror(int(hop.OsErrno))),
                 code};
       }
       break;
@@ -454,7 +442,7 @@ Failure Describe(const Hop& hop) {
     default:
       break;
   }
-  return {hop.ErrorBuffer[0] ? std::string(hop.ErrorBuffer) : curl_easy_strerror(hop.Code), 0};
+  return {SystemToCp1250(hop.ErrorBuffer[0] ? hop.ErrorBuffer : curl_easy_strerror(hop.Code)), 0};
 }
 
 bool IsRedirect(long status) {

@@ -1,55 +1,32 @@
 #include "core/NetLog.h"
 
+#include <curl/curl.h>
+
 #include <QDateTime>
 #include <QDir>
 #include <QLocale>
 #include <algorithm>
 
 #include "core/CodePage.h"
+#include "core/Funkcie.h"
 
 namespace {
 
 const char kMask[] = "*****";
-const char kHex[] = "0123456789ABCDEF";
-
-bool IsAlnum(unsigned char c) {
-  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-
-void AppendEscaped(std::string& out, unsigned char c) {
-  out += '%';
-  out += kHex[c >> 4];
-  out += kHex[c & 15];
-}
-
-// Every byte but the letters, digits and keep becomes %XX; a blank becomes blank when given.
-std::string PercentEncode(std::string_view bytes, std::string_view keep, const char* blank) {
-  std::string out;
-  for (unsigned char c : bytes) {
-    if (IsAlnum(c) || keep.find(char(c)) != std::string_view::npos)
-      out += char(c);
-    else if (c == ' ' && blank)
-      out += blank;
-    else
-      AppendEscaped(out, c);
-  }
+// libcurl's escape, as the engine uses it for the proxy's credentials.
+std::string CurlEscape(const std::string& bytes) {
+  char* escaped = curl_easy_escape(nullptr, bytes.data(), int(bytes.size()));
+  if (!escaped) return bytes;
+  std::string out(escaped);
+  curl_free(escaped);
   return out;
 }
 
-// The query encoder of the gateways: controls, blanks, bytes above 0x7F and fourteen
-// special characters become the %XX of their UTF-8 bytes.
-std::string QueryEncode(const std::string& cp1250) {
-  const std::string_view special = "*<>#%\"{}|\\^[]`";
-  std::string out;
-  for (char ch : cp1250) {
-    const unsigned char c = static_cast<unsigned char>(ch);
-    if (c <= ' ' || c > 0x7F || special.find(ch) != std::string_view::npos) {
-      for (unsigned char u : Cp1250ToUtf8(std::string_view(&ch, 1))) AppendEscaped(out, u);
-    } else {
-      out += ch;
-    }
-  }
-  return out;
+// The form encoder's text with every encoded blank written as "+".
+std::string WithPlusBlanks(std::string encoded) {
+  for (size_t at = 0; (at = encoded.find("%20", at)) != std::string::npos;)
+    encoded.replace(at, 3, "+");
+  return encoded;
 }
 
 QString Timestamp() {
@@ -68,10 +45,10 @@ std::vector<std::string> TRequestLog::MaskedForms(const std::string& secret) {
   if (secret.empty()) return {};
   std::vector<std::string> forms = {
       secret,
-      PercentEncode(secret, "-_.!~*'()", nullptr),  // our URL encoder
-      PercentEncode(secret, "-_.!~*'()", "+"),      // the same, blanks as "+"
-      PercentEncode(secret, "-._~", nullptr),       // libcurl's escape
-      QueryEncode(secret),
+      URLEncode(secret),
+      WithPlusBlanks(URLEncode(secret)),
+      CurlEscape(secret),
+      QueryParamEncode(secret),
       Cp1250ToUtf8(secret),
       NetBase64(secret),
   };

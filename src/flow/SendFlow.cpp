@@ -23,11 +23,6 @@ void Refuse(const std::string& text) {
   platform::dialogs().message("Poslik", text, platform::MsgKind::Plain, platform::Buttons::Ok);
 }
 
-std::string LowerAscii(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
-
 bool Contains(std::string_view text, std::string_view part) {
   return text.find(part) != std::string_view::npos;
 }
@@ -76,7 +71,9 @@ TBaseEngine* TSendFlow::WorkingEngine(int typeId) const {
 
 // ---- Starting ---------------------------------------------------------------------------
 
-void TSendFlow::StartOperation() {
+void TSendFlow::StartOperation(bool sending) {
+  sending_ = sending;
+  cancelled_ = false;
   front_.SetOKEnabled(false);
   front_.SetCancelEnabled(true);
   front_.ClearLog();
@@ -89,7 +86,7 @@ bool TSendFlow::StatusCheck() {
   if (!account) return false;
   TGatewayFlow* flow = ReadyFlow(*account);
   if (!flow) return false;
-  StartOperation();
+  StartOperation(false);
   flow->StartStatus(*account);
   return true;
 }
@@ -126,12 +123,13 @@ bool TSendFlow::Send() {
   if (!account || !InputAccepted(*account)) return false;
   TGatewayFlow* flow = ReadyFlow(*account);
   if (!flow) return false;
-  StartOperation();
+  StartOperation(true);
   flow->StartSend(*account);
   return true;
 }
 
 void TSendFlow::CancelAll() {
+  cancelled_ = true;
   for (int typeId : {gwOrangeportal, gwThree, gwTelekom, gwGoSMS, gwSMSBrana, gwO2SK, gwFishText})
     if (TBaseEngine* engine = WorkingEngine(typeId)) engine->Cancel();
 }
@@ -144,6 +142,8 @@ void TSendFlow::EndWithFailedRequest(const std::string& errorText, int errorCode
 }
 
 void TSendFlow::FinishOperation() {
+  if (cancelled_ && sending_) front_.ShowStatusPage();
+  cancelled_ = false;
   front_.SetOKEnabled(true);
   front_.SetCancelEnabled(false);
   front_.ClearLog();

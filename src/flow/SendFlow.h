@@ -29,6 +29,9 @@ enum class TLogStyle {
   Grey,        // numbers, message text, price (128, 128, 128)
   BoldRed,     // messages of the error reporter (255, 0, 0)
   Red,         // the proxy explanation of the error reporter (255, 0, 0)
+  BoldBlack,   // number labels among per-recipient results (0, 0, 0)
+  BoldGrey,    // a valid number not sent to; a send report's text (128, 128, 128)
+  Bold,        // bold in the pane's own colour: counts, undetermined outcomes
 };
 
 // The recipient fields: single-recipient mode (prefix + number) or bulk mode.
@@ -109,7 +112,8 @@ class TSendFlow {
   // type has no handlers here.
   bool Send();
   // "Zrušiť": Cancel on every working engine, in the order Orangeportal, Three.ie, Telekom,
-  // GoSMS.sk, SMS-Brana.sk, O2 SK, FishText.com.
+  // GoSMS.sk, SMS-Brana.sk, O2 SK, FishText.com. A gateway whose send cannot be cancelled
+  // still reports it: its result brings the status page back (FinishOperation).
   void CancelAll();
 
   // The working engine of a gateway type: made fresh by every status check or send, null
@@ -124,7 +128,9 @@ class TSendFlow {
 
   // ---- What the gateways' handlers share ----
   ISendFront& Front() const { return front_; }
-  // The common first lines of a final handler: buttons, log, waiting bar.
+  // The common first lines of a final handler: buttons, log, waiting bar. After "Zrušiť" of a
+  // send that went on all the same the status page comes back, so that the user never
+  // believes that a sent message was cancelled.
   void FinishOperation();
   // A login handler of the send path that stops: waiting bar, buttons.
   void StopAfterLogin();
@@ -149,10 +155,12 @@ class TSendFlow {
   TGatewayFlow* ReadyFlow(const TPKonto& account);
   // The message-box check of the input; true when all passed and the user confirmed.
   bool InputAccepted(const TPKonto& account);
-  void StartOperation();
+  void StartOperation(bool sending);
 
   ISendFront& front_;
   std::map<int, std::unique_ptr<TGatewayFlow>> flows_;
+  bool sending_ = false;    // the running operation is a send
+  bool cancelled_ = false;  // and the user pressed "Zrušiť" during it
 };
 
 // A credit or price figure as the log pane shows it: the default locale's decimal separator,

@@ -1,7 +1,8 @@
 #include "gateways/smsFishText.h"
 
-#include "core/CodePage.h"
 #include "core/Config.h"
+#include "core/Funkcie.h"
+#include "core/NetEngine.h"
 
 namespace smsFishText {
 
@@ -23,17 +24,118 @@ const TGatewayFacts kFacts = {
     .CanFlash = false,
     .CanLongSMS = true,
     .CanBulk = true,
-    .SendOnCallingThread = true,
     .CancelUnassigns = false,
 };
+
+namespace {
+
+const char kRequestName[] = "FishText";
+
+// The balance stands between these; the start marker holds one line feed and four blanks.
+constexpr std::string_view kBalanceStart = "Current balance:</strong></p>\n    <p>&euro;";
+constexpr std::string_view kBalanceEnd = "</p>";
+constexpr std::string_view kFieldMarker = "messagelargeinput";
+constexpr size_t kFieldWindow = 200;
+
+std::string Url(std::string_view path) { return Cfg("FishTextBaseURL") + std::string(path); }
+
+bool Contains(std::string_view text, std::string_view marker) {
+  return text.find(marker) != std::string_view::npos;
+}
+
+}  // namespace
+
+std::string LoginBody(std::string_view login, std::string_view password) {
+  return "action=login&mobile=" + URLEncode(login) + "&password=" + URLEncode(password) +
+         "&rememberSession=yes";
+}
+
+// A page that shows the logout link is logged in, even when it also shows the refusal.
+TLoginReply ReadLoginReply(std::string_view reply) {
+  TLoginReply r;
+  if (Contains(reply, "Logout</a>")) {
+    r.LoggedIn = true;
+    ParseDecimal(ExtractBetween(kBalanceStart, kBalanceEnd, reply, true), r.Credit);
+  } else if (Contains(reply, "Username or password invalid.")) {
+    r.Credit = CREDIT_AUTH_FAILED;
+  }
+  return r;
+}
+
+std::string MessageFieldName(std::string_view formPage) {
+  const size_t at = formPage.find(kFieldMarker);
+  if (at == std::string_view::npos) return {};
+  return ExtractBetween("name=\"", "\"", formPage.substr(at, kFieldWindow), true);
+}
+
+// The rules apply in this order, each to what the previous one left.
+std::string RecipientNumber(std::string_view number) {
+  if (number.starts_with("00")) number.remove_prefix(2);
+  if (number.starts_with('+')) number.remove_prefix(1);
+  if (IsSlovakMobile(number)) return "421" + std::string(number.substr(1));
+  return std::string(number);
+}
+
+std::string RecipientField(const std::vector<std::string>& numbers) {
+  std::string field;
+  for (size_t i = 0; i < numbers.size(); ++i) {
+    if (i > 0) field += ',';
+    field += RecipientNumber(numbers[i]);
+  }
+  return field;
+}
+
+std::string SendBody(const std::vector<std::string>& numbers, std::string_view field,
+                     std::string_view text) {
+  return "action=Send&SA=0&DR=1&ST=1&RN=" + URLEncode(RecipientField(numbers)) + "&" +
+         URLEncode(field) + "=" + URLEncode(text);
+}
+
+std::uint8_t ReadSendReply(std::string_view reply) {
+  return Contains(reply, "Message sent") ? ssSent : ssFailed;
+}
 
 TEngineThread::TEngineThread(TFishTextEngine& engine)
     : TBaseEngineThread(engine), Text(engine.Text), Recipients(engine.Recipients) {}
 
-// The service's requests come with the FishText.com conversation; until then every
-// operation reports its initial findings.
-void TEngineThread::DoLogin() {}
-void TEngineThread::DoSend() {}
+void TEngineThread::DoLogin() {
+  if (!Net) return;  // an engine without the HTTP engine reports the request as not completed
+  TNetAction* request = Net->NewPost(kRequestName, Url("/cgi-bin/account"));
+  request->PostData = LoginBody(LoginName, Password);
+  request->AddSecret(Password);
+  std::string reply;
+  if (!Ask(request, reply)) return;
+  const TLoginReply r = ReadLoginReply(reply);
+  LoggedIn = r.LoggedIn;
+  Credit = r.Credit;
+}
+
+// The form step learns the text field's name; without it the send ends there, and the
+// outcome is that of the form request.
+void TEngineThread::DoSend() {
+  if (!Net) return;
+  TNetAction* form = Net->NewGet(kRequestName, Url("/cgi-bin/ajax/sendMessage.cgi"));
+  form->Referer = Url("/cgi-bin/account");
+  std::string page;
+  if (!Ask(form, page)) return;
+  SendStatus = ssFailed;
+  MessageField = MessageFieldName(page);
+  if (MessageField.empty()) return;
+
+  TNetAction* send = Net->NewPost(kRequestName, Url("/SendSMS/SendSMS"));
+  send->PostData = SendBody(Recipients, MessageField, Text);
+  std::string reply;
+  if (Ask(send, reply)) SendStatus = ReadSendReply(reply);
+}
+
+bool TEngineThread::Ask(TNetAction* request, std::string& reply) {
+  Net->Perform(request, reply);
+  HttpOK = request->Success;
+  ErrorCode = request->ErrorCode;
+  ErrorText = request->ErrorText;
+  Net->ReleaseRequest(request);
+  return HttpOK;
+}
 
 }  // namespace smsFishText
 
@@ -65,5 +167,6 @@ void TFishTextEngine::SendDone(const TBaseEngineThread& base) {
   CopyCommon(worker);
   SendStatus = worker.SendStatus;
   Credit = worker.Credit;
+  MessageField = worker.MessageField;
   DeliverSend(HttpOK, ErrorCode, ErrorText, SendStatus, Credit);
 }

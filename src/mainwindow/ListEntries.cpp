@@ -147,19 +147,6 @@ void AnswerDrop(QDropEvent* event, bool accepted, const std::function<void()>& o
   }
 }
 
-QString ToWidgetText(const std::string& text) {
-  QString s = FromCp1250(text);
-  s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  return s;
-}
-
-std::string FromWidgetText(const QString& text) {
-  QString s = text;
-  s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  s.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-  return ToCp1250(s);
-}
-
 std::string MemoText(const QPlainTextEdit* memo) { return FromWidgetText(memo->toPlainText()); }
 
 void SetMemoText(QPlainTextEdit* memo, const std::string& text) {

@@ -49,9 +49,6 @@ void ReorderRows(QTreeWidget* list, const std::vector<size_t>& order);
 // onDrop and is taken as a copy, so that the list the rows came from keeps them.
 void AnswerDrop(QDropEvent* event, bool accepted, const std::function<void()>& onDrop);
 
-// A core text (Windows-1250, CR LF) for a widget (LF), and back.
-QString ToWidgetText(const std::string& text);
-std::string FromWidgetText(const QString& text);
 // The text of a memo as the program keeps it (CR LF between lines), and setting it.
 std::string MemoText(const QPlainTextEdit* memo);
 void SetMemoText(QPlainTextEdit* memo, const std::string& text);

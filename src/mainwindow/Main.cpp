@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QHeaderView>
 #include <QLockFile>
+#include <QPushButton>
 #include <QShortcut>
 #include <QStandardPaths>
 #include <QStyle>
@@ -11,11 +12,13 @@
 #include <QTimer>
 
 #include "core/CodePage.h"
+#include "core/Config.h"
 #include "core/Funkcie.h"
 #include "core/NetEngine.h"
 #include "core/Platform.h"
 #include "core/Version.h"
 #include "flow/Connection.h"
+#include "flow/Updater.h"
 #include "gateways/Registry.h"
 #include "mainwindow/ListEntries.h"
 #include "mainwindow/MainWidgets.h"
@@ -26,6 +29,7 @@
 #include "windows/About.h"
 #include "windows/SMSAccounts.h"
 #include "windows/Setup.h"
+#include "windows/Upgrade.h"
 
 const char* const kMainCaption = kVersionText;
 
@@ -58,7 +62,14 @@ TfrMain::TfrMain(bool logging, QWidget* parent)
   FormCreate(logging);
 }
 
-TfrMain::~TfrMain() = default;
+TfrMain::~TfrMain() {
+  // A check still running uses the HTTP engine and would call back into this window: it
+  // reports to nobody now, and ends before the engine goes.
+  for (const QPointer<TUpdater>& updater : updaters_)
+    if (updater) updater->OnDone = nullptr;
+  WaitForUpdaters(Config::instance().intValue("ConnectTimeout") +
+                  Config::instance().intValue("ReadTimeout"));
+}
 
 void TfrMain::FormCreate(bool logging) {
   mutex_ = CreateInstanceLock();
@@ -137,6 +148,15 @@ void TfrMain::SetupToolbar() {
     shortcut->setObjectName(QStringLiteral("sc") + k.button->objectName());
     connect(shortcut, &QShortcut::activated, k.button, &QToolButton::click);
   }
+  // Enter on a focused button presses it, as Space does.
+  for (QPushButton* button : findChildren<QPushButton*>()) button->setAutoDefault(true);
+  // Escape on a result returns to the composer, as "OK" does.
+  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), ui->pgStav);
+  escape->setObjectName(QStringLiteral("scEscape"));
+  escape->setContext(Qt::WidgetWithChildrenShortcut);
+  connect(escape, &QShortcut::activated, this, [this] {
+    if (ui->bOK->isEnabled()) bOKClick();
+  });
 }
 
 void TfrMain::SetCaption(const QString& caption) {
@@ -210,7 +230,31 @@ void TfrMain::ApplySettings(const TSetupValues& values) {
   ApplyConnection(*net_, values);
 }
 
-void TfrMain::StartUpdateCheck() {}
+void TfrMain::StartUpdateCheck() { DownLoadNewVersion(); }
+
+void TfrMain::DownLoadNewVersion() {
+  if (!IsOnline()) return;
+  std::erase_if(updaters_, [](const QPointer<TUpdater>& updater) { return updater.isNull(); });
+  try {
+    auto* updater = new TUpdater(*net_);
+    updater->OnDone = [this](TUpdater* sender, bool success, const std::string& reply) {
+      OnUpdaterDone(sender, success, reply);
+    };
+    updaters_.emplace_back(updater);
+    updater->Start();
+  } catch (...) {
+    // A check that cannot be started is no news for the user.
+  }
+}
+
+void TfrMain::OnUpdaterDone(TUpdater*, bool success, const std::string& reply) {
+  if (!success) return;
+  const std::optional<TNewRelease> release = ReadUpdateDescription(reply);
+  if (!release) return;
+  TfrUpgrade frUpgrade(this);
+  frUpgrade.ShowRelease(*release);
+  runModal_(frUpgrade);
+}
 
 void TfrMain::cbListChange() {
   const int index = ui->cbList->currentIndex();

@@ -6,10 +6,12 @@
 // the recipient fields, and the window's side of the send and status flow (core/SendFlow.h).
 
 #include <QDialog>
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "flow/SendFlow.h"
 #include "store/Setup.h"
@@ -30,6 +32,7 @@ class QTreeWidgetItem;
 class TListView;
 class TMemStreamIniFile;
 class TNetEngine;
+class TUpdater;
 
 namespace Ui {
 class TfrMain;
@@ -55,6 +58,13 @@ class TfrMain : public QWidget, public IMainHost, public ISendFront, public ICon
   void AccountsChanged(bool anyAccount);
   void ApplySettings(const TSetupValues& values) override;
   void StartUpdateCheck() override;
+
+  // Starts one check for a newer release in the background, unless the system reports no
+  // connection. Each call is a check of its own; failures stay silent.
+  void DownLoadNewVersion();
+  // The end of a check, on the user-interface thread: shows the new-version window when the
+  // reply names a newer release, else nothing.
+  void OnUpdaterDone(TUpdater* sender, bool success, const std::string& reply);
 
   void SetProfileName(const std::string& name) { ProfileName_ = name; }
   // How tbSwitchClick shows the profile dialog (modally unless a test drives it).
@@ -239,6 +249,8 @@ class TfrMain : public QWidget, public IMainHost, public ISendFront, public ICon
   // The accounts manager and the settings window live as long as the main window.
   std::unique_ptr<TfrKonta> frKonta_;
   std::unique_ptr<TfrSetup> frSetup_;
+  // The update checks started by this window that may still run.
+  std::vector<QPointer<TUpdater>> updaters_;
   QSystemTrayIcon* TrayIcon = nullptr;
   std::string ProfileName_;
   int wideWidth_ = 665;

@@ -4,6 +4,8 @@
 #include <array>
 #include <charconv>
 
+#include "core/Funkcie.h"
+
 namespace {
 
 // Lower-case form of every Windows-1250 byte: ASCII letters and the code page's capitals.
@@ -42,15 +44,6 @@ uint32_t FoldedHash(std::string_view s) {
   uint32_t h = 2166136261u;  // FNV-1a
   for (char c : s) h = (h ^ Fold(c)) * 16777619u;
   return h;
-}
-
-bool IsBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
-
-std::string_view Trim(std::string_view s) {
-  size_t b = 0, e = s.size();
-  while (b < e && IsBlank(s[b])) ++b;
-  while (e > b && IsBlank(s[e - 1])) --e;
-  return s.substr(b, e - b);
 }
 
 bool ParseInt(std::string_view text, int& out) {
@@ -251,10 +244,10 @@ void TMemStreamIniFile::beginParse() {
 }
 
 void TMemStreamIniFile::parseLine(std::string_view raw) {
-  const std::string_view line = Trim(raw);
+  const std::string_view line = TrimBlanks(raw);
   if (line.empty() || line.front() == ';') return;
   if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
-    appendSection(Trim(line.substr(1, line.size() - 2)));
+    appendSection(TrimBlanks(line.substr(1, line.size() - 2)));
     return;
   }
   if (sections_.empty()) return;
@@ -263,8 +256,8 @@ void TMemStreamIniFile::parseLine(std::string_view raw) {
     appendEntry(sections_.back(), Entry{std::string(line), kNoKey});
     return;
   }
-  const std::string_view key = Trim(line.substr(0, eq));
-  const std::string_view value = Trim(line.substr(eq + 1));
+  const std::string_view key = TrimBlanks(line.substr(0, eq));
+  const std::string_view value = TrimBlanks(line.substr(eq + 1));
   std::string text;
   text.reserve(key.size() + 1 + value.size());
   text.append(key).append(1, '=').append(value);

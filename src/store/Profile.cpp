@@ -13,6 +13,7 @@
 #include "core/CodePage.h"
 #include "core/Funkcie.h"
 #include "core/Platform.h"
+#include "store/Ciphers.h"
 
 namespace {
 
@@ -201,6 +202,14 @@ std::vector<std::string> ListProfiles(const QString& folder, const QString& mask
     if (FromCp1250(name) == base && IsValidProfileName(name)) names.push_back(name);
   }
   return names;
+}
+
+bool ProfilePasswordMatches(const std::string& storedCipher, const std::string& typed) {
+  return EncryptPassword(typed) == storedCipher;
+}
+
+bool ProfilePasswordMatches(const TMemStreamIniFile& doc, const std::string& typed) {
+  return ProfilePasswordMatches(doc.ReadString("Setup", "Pass", ""), typed);
 }
 
 bool IsProfileProtected(const std::string& name) {

@@ -37,6 +37,11 @@ std::unique_ptr<TMemStreamIniFile> LoadProfile(const std::string& name);
 // failure shows "Ukladanie profilu" and returns false.
 bool SaveProfile(const std::string& name, const TMemStreamIniFile& doc);
 
+// The password check of a protected profile: the cipher text of the typed password
+// (Windows-1250) against the stored one ("Setup" "Pass"), as read from the document.
+bool ProfilePasswordMatches(const std::string& storedCipher, const std::string& typed);
+bool ProfilePasswordMatches(const TMemStreamIniFile& doc, const std::string& typed);
+
 // The names of the profile files in folder that match mask (callers pass "*.dat"): files
 // only, hidden ones included, extension ".dat" in any case, name up to the last ".", in the
 // file system's order. Files whose names are no valid profile names are left out.

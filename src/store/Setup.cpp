@@ -1,5 +1,6 @@
 #include "store/Setup.h"
 
+#include "core/Funkcie.h"
 #include "store/Ciphers.h"
 #include "store/MemStreamIniFile.h"
 
@@ -20,12 +21,6 @@ namespace {
 
 constexpr const char* kSetup = "Setup";
 
-std::string_view Trimmed(std::string_view s) {
-  while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ') s.remove_prefix(1);
-  while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') s.remove_suffix(1);
-  return s;
-}
-
 }  // namespace
 
 // The profile document trims every value it reads, so the final blank of the 3.0.x text does
@@ -34,7 +29,7 @@ int UserAgentIndexOf(std::string_view text) {
   for (size_t i = 0; i < UserAgents.size(); ++i)
     if (text == UserAgents[i].text) return static_cast<int>(i);
   for (size_t i = 0; i < UserAgents.size(); ++i)
-    if (Trimmed(text) == Trimmed(UserAgents[i].text)) return static_cast<int>(i);
+    if (TrimBlanks(text) == TrimBlanks(UserAgents[i].text)) return static_cast<int>(i);
   return 0;
 }
 

@@ -7,8 +7,8 @@
 
 #include "core/CodePage.h"
 #include "core/Config.h"
-#include "core/Version.h"
 #include "core/Platform.h"
+#include "core/Version.h"
 #include "ui_About.h"
 #include "windows/HandCursor.h"
 #include "windows/WinColors.h"

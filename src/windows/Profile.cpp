@@ -6,6 +6,7 @@
 #include <QPainterPath>
 
 #include "core/CodePage.h"
+#include "core/Funkcie.h"
 #include "core/Platform.h"
 #include "store/Profile.h"
 #include "ui_Profile.h"
@@ -19,12 +20,7 @@ namespace {
 constexpr int kTallPage = 106;
 constexpr int kShortPage = 68;
 
-std::string Trim(const std::string& s) {
-  size_t b = 0, e = s.size();
-  while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
-  while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
-  return s.substr(b, e - b);
-}
+std::string TrimmedText(const std::string& s) { return std::string(TrimBlanks(s)); }
 
 void Say(const char* heading, const char* text, MsgKind kind) {
   platform::dialogs().message(Utf8ToCp1250(heading), Utf8ToCp1250(text), kind, Buttons::Ok);
@@ -153,7 +149,7 @@ bool TfrProfile::IsListed(const std::string& name) const {
 }
 
 bool TfrProfile::PasswordMatches(const QString& typed) const {
-  return EncryptPassword(ToCp1250(typed)) == StoredPass_;
+  return ProfilePasswordMatches(StoredPass_, ToCp1250(typed));
 }
 
 void TfrProfile::bOKClick() {
@@ -168,7 +164,7 @@ void TfrProfile::bOKClick() {
 }
 
 void TfrProfile::bNewOKClick() {
-  const std::string name = Trim(ToCp1250(ui->leNewProfile->text()));
+  const std::string name = TrimmedText(ToCp1250(ui->leNewProfile->text()));
   ui->leNewProfile->setText(FromCp1250(name));
   auto refuse = [this](const char* text, MsgKind kind) {
     Say("Vytvorenie profilu", text, kind);
@@ -197,7 +193,7 @@ void TfrProfile::bNewOKClick() {
 }
 
 void TfrProfile::bRenameClick() {
-  const std::string newName = Trim(ToCp1250(ui->leNewName->text()));
+  const std::string newName = TrimmedText(ToCp1250(ui->leNewName->text()));
   ui->leNewName->setText(FromCp1250(newName));
   if (ui->cbProfiles->currentIndex() < 0)
     return Say("Premenovanie profilu", "Najprv zvoľte profil, ktorý chcete premenovať!",

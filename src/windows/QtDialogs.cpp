@@ -15,13 +15,6 @@ using platform::MsgKind;
 
 namespace {
 
-// Texts of the program use CR LF; Qt's widgets break lines at LF.
-QString DisplayText(const std::string& text) {
-  QString s = FromCp1250(text);
-  s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  return s;
-}
-
 QMessageBox::Icon IconFor(MsgKind kind) {
   switch (kind) {
     case MsgKind::Plain:
@@ -47,7 +40,7 @@ std::unique_ptr<QMessageBox> BuildMessageBox(const std::string& heading, const s
   auto box = std::make_unique<QMessageBox>(parent);
   // A plain message box carries the program's title, as the desktop's own message box does.
   box->setWindowTitle(heading.empty() ? QApplication::applicationName() : FromCp1250(heading));
-  box->setText(DisplayText(text));
+  box->setText(ToWidgetText(text));
   box->setIcon(IconFor(kind));
   switch (buttons) {
     case Buttons::Ok:
@@ -105,7 +98,7 @@ bool QtDialogs::inputBox(const std::string& caption, const std::string& prompt,
                          std::string& value) {
   bool ok = false;
   const QString typed =
-      QInputDialog::getText(DialogParent(), FromCp1250(caption), DisplayText(prompt),
+      QInputDialog::getText(DialogParent(), FromCp1250(caption), ToWidgetText(prompt),
                             QLineEdit::Normal, FromCp1250(value), &ok);
   if (ok) value = ToCp1250(typed);
   return ok;

@@ -240,10 +240,17 @@ void TfrKonta::bZmenitClick() {
   ui->lvKonta->viewport()->update();
 }
 
+// The list would select the neighbour of a deleted row while the fields stay empty, and a
+// second Delete would take that account without a word: after a delete no row is selected.
 void TfrKonta::bZmazatClick() {
   QTreeWidgetItem* row = SelectedRow();
   if (!row) return;
-  delete row;
+  {
+    const QSignalBlocker quiet(ui->lvKonta);
+    delete row;
+    ui->lvKonta->clearSelection();
+    ui->lvKonta->setCurrentItem(nullptr);
+  }
   ResetEdits();
   SaveList();
 }

@@ -1,6 +1,8 @@
 #include "fakes/FakeGoSMS.h"
 
 #include <QCryptographicHash>
+#include <chrono>
+#include <thread>
 
 #include "core/CodePage.h"
 #include "core/Config.h"
@@ -71,8 +73,19 @@ std::vector<FakeGoSMS::Call> FakeGoSMS::calls() const {
   return kinds;
 }
 
+void FakeGoSMS::setSendDelayMs(int ms) {
+  std::lock_guard lock(mutex_);
+  sendDelayMs_ = ms;
+}
+
 Reply FakeGoSMS::Answer(const RecordedRequest& request) {
   const Call call = CallOf(request);
+  int delayMs = 0;
+  {
+    std::lock_guard lock(mutex_);
+    if (call == Call::Send) delayMs = sendDelayMs_;
+  }
+  if (delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
   std::lock_guard lock(mutex_);
   if (auto failure = failures_.find(call); failure != failures_.end()) return failure->second;
   switch (call) {

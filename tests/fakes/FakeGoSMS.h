@@ -56,6 +56,8 @@ class FakeGoSMS {
   // (The kit's server always completes a reply, so the call is sent on to a loopback peer
   // that breaks off its reply; the call is still recorded here.)
   void hangUpOn(Call call);
+  // Every send call is answered only after this many milliseconds (a slow service).
+  void setSendDelayMs(int ms);
   // MD5 of prefix + token + password + suffix as 32 lower-case hex digits, computed with
   // Qt's hash (independently of the engine's).
   static std::string Digest(const std::string& token, const std::string& password);
@@ -82,6 +84,7 @@ class FakeGoSMS {
   std::string creditReply_ = "CREDIT=0\n";
   std::string sendReply_ = "OK\nCREDIT_AFTER=0\nPRICE=0\n";
   std::map<Call, Reply> failures_;
+  int sendDelayMs_ = 0;
 };
 
 }  // namespace fakes

@@ -280,6 +280,23 @@ TEST_F(KontaTest, DeletingTheSelectedAccountSelectsTheFirstAndTheLastDisablesSen
   EXPECT_TRUE(StoredNames().empty());
 }
 
+// After a delete nothing is selected, so a second Delete or "Zmazať" deletes nothing until
+// the user picks a row.
+TEST_F(KontaTest, ASecondDeleteWithoutANewSelectionDeletesNothing) {
+  Add("A");
+  Add("B");
+  Add("C");
+  SelectRow(1);
+  PressKey(List(), Qt::Key_Delete);
+  EXPECT_EQ(RowNames(), (std::vector<std::string>{"A", "C"}));
+  EXPECT_TRUE(List()->selectedItems().isEmpty());
+  EXPECT_TRUE(Child<QLineEdit>("leVMeno")->text().isEmpty());
+  PressKey(List(), Qt::Key_Delete);
+  Child<QPushButton>("bZmazat")->click();
+  EXPECT_EQ(RowNames(), (std::vector<std::string>{"A", "C"}));
+  EXPECT_EQ(StoredNames(), (std::vector<std::string>{"A", "C"}));
+}
+
 TEST_F(KontaTest, TheMainComboKeepsItsChoiceWithoutRegardToLetterCase) {
   Add("Alfa");
   Add("Beta");

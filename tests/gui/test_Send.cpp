@@ -13,10 +13,12 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -115,6 +117,55 @@ TEST_F(SendWindow, ASingleSendAddsAHistoryRowAndGreysTheMessage) {
   TypeIntoMemo(U("!"));
   EXPECT_NE(Memo()->palette().color(QPalette::Text), QColor(128, 128, 128))
       << "the next change brings the normal colour back";
+}
+
+// A slow service: the window keeps turning (the waiting bar moves, clicks are taken at once),
+// and "Zrušiť" during a send that cannot be cancelled brings the status page back with the
+// report when the message has gone out all the same.
+TEST_F(SendWindow, ASlowSendKeepsTheWindowTurningAndACancelStillShowsItsReport) {
+  Open();
+  api.setSendReply("OK\nCREDIT_AFTER=12.5\nPRICE=0.058\n");
+  api.setSendDelayMs(1500);
+  SingleNumber(0, "234567");
+  Memo()->setPlainText(U("Ahoj"));
+  int ticks = 0;
+  QTimer ticking;
+  QObject::connect(&ticking, &QTimer::timeout, [&] { ++ticks; });
+  ticking.start(20);
+  Click("bOdoslat");
+  ASSERT_TRUE(WaitFor([&] {
+    return !api.requests().empty() && FakeGoSMS::CallOf(api.requests().back()) == Call::Send;
+  }));
+  const int ticksAtSend = ticks;
+  WaitFor([] { return false; }, 300);
+  EXPECT_GT(ticks, ticksAtSend + 5) << "the event loop turned while the service was silent";
+  Click("bZrusit");
+  EXPECT_EQ(Page(), 0) << "the composing page at once";
+  ASSERT_TRUE(WaitFor([&] { return Page() == 1; }, 10000)) << "the report came back";
+  ASSERT_TRUE(Finished());
+  EXPECT_TRUE(Log().contains(U("Správa bola úspešne odoslaná!"))) << Log().toStdString();
+  EXPECT_EQ(Get<QTreeWidget>("lvHistory")->topLevelItemCount(), 1);
+}
+
+// Enter on a focused button presses it; a result puts the focus on "OK", and Enter or Escape
+// there returns to the composer.
+TEST_F(SendWindow, EnterPressesTheFocusedButtonAndTheResultFocusesOK) {
+  Open();
+  api.setCreditReply("CREDIT=3\n");
+  Type(Get("bStav"), QString(), Qt::Key_Return);
+  EXPECT_EQ(Page(), 1) << "Enter on Zistiť stav";
+  ASSERT_TRUE(Finished());
+  EXPECT_EQ(frMain->focusWidget(), Get("bOK"));
+  Type(Get("bOK"), QString(), Qt::Key_Return);
+  EXPECT_EQ(Page(), 0) << "Enter on OK";
+
+  Click("bStav");
+  ASSERT_TRUE(Finished());
+  auto* shortcut = Get<QShortcut>("scEscape");
+  ASSERT_NE(shortcut, nullptr);
+  EXPECT_EQ(shortcut->key(), QKeySequence(Qt::Key_Escape));
+  Q_EMIT shortcut->activated();
+  EXPECT_EQ(Page(), 0) << "Escape on a result";
 }
 
 TEST_F(SendWindow, HistoryOffAddsNoRowButTheMessageIsStillClearedOrGreyed) {

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
+#include <clocale>
 
 #include "core/CodePage.h"
 
@@ -33,3 +34,18 @@ bool WaitFor(const std::function<bool()>& pred, int timeoutMs) {
 }
 
 std::string W(const char* utf8) { return Utf8ToCp1250(utf8); }
+
+ScopedCommaLocale::ScopedCommaLocale() : savedC_(std::setlocale(LC_ALL, nullptr)) {
+  for (const char* name : {"sk_SK.UTF-8", "de_DE.UTF-8"}) {
+    if (std::setlocale(LC_ALL, name)) {
+      name_ = name;
+      QLocale::setDefault(QLocale(QString::fromLatin1(name).left(5)));
+      return;
+    }
+  }
+}
+
+ScopedCommaLocale::~ScopedCommaLocale() {
+  std::setlocale(LC_ALL, savedC_.c_str());
+  QLocale::setDefault(savedQt_);
+}

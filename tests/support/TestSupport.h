@@ -1,9 +1,12 @@
 #pragma once
 // Shared bits of the tests: a fresh data folder per test, and waiting on the event loop.
 
+#include <QLocale>
 #include <QString>
 #include <QTemporaryDir>
 #include <functional>
+#include <optional>
+#include <string>
 
 // Points POSLIK_DATA_DIR at a fresh temporary folder for the life of the object.
 class ScopedDataDir {
@@ -23,3 +26,21 @@ bool WaitFor(const std::function<bool()>& pred, int timeoutMs = 5000);
 
 // Converts a UTF-8 literal of a test to the program's Windows-1250 bytes.
 std::string W(const char* utf8);
+
+// Switches the C and the Qt default locale to one with a decimal comma for its lifetime.
+class ScopedCommaLocale {
+ public:
+  // The Slovak locale first (install-deps generates it), so that the system's messages are
+  // Slovak too.
+  ScopedCommaLocale();
+  ~ScopedCommaLocale();
+  ScopedCommaLocale(const ScopedCommaLocale&) = delete;
+  ScopedCommaLocale& operator=(const ScopedCommaLocale&) = delete;
+
+  const std::optional<std::string>& name() const { return name_; }
+
+ private:
+  const std::string savedC_;
+  const QLocale savedQt_;
+  std::optional<std::string> name_;
+};

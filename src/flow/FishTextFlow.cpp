@@ -1,0 +1,96 @@
+#include "flow/FishTextFlow.h"
+
+#include "core/Funkcie.h"
+
+REGISTER_GATEWAY_FLOW(gwFishText, TFishTextFlow)
+
+namespace {
+
+const char kGatewayName[] = "FishText.com";
+
+}  // namespace
+
+void TFishTextFlow::StartStatus(const TPKonto& account) {
+  TFishTextEngine& engine = RenewEngine<TFishTextEngine>();
+  engine.OnLoginResult = Handler(&TFishTextFlow::FTLoginResult);
+  engine.Login(account.Login, account.Password);
+}
+
+void TFishTextFlow::StartSend(const TPKonto& account) {
+  TFishTextEngine& engine = RenewEngine<TFishTextEngine>();
+  engine.OnLoginResult = Handler(&TFishTextFlow::FTLoginResult2);
+  engine.OnSendResult = Handler(&TFishTextFlow::FTSendResult);
+  engine.Login(account.Login, account.Password);
+}
+
+void TFishTextFlow::WriteReason(long double Credit) {
+  Log(Credit == CREDIT_AUTH_FAILED ? "Nesprávne meno alebo heslo." : "Neznáma chyba.", S::Plain);
+}
+
+// No logout follows a status check. A balance that could not be read is no balance: it is
+// reported as a failure rather than shown as the figure -1.
+void TFishTextFlow::FTLoginResult(TFishTextEngine*, bool Success, int ErrorCode,
+                                  std::string ErrorText, bool LoggedIn, long double Credit) {
+  Flow().FinishOperation();
+  if (!Success) {
+    Flow().EndWithFailedRequest(ErrorText, ErrorCode);
+    return;
+  }
+  Flow().WriteAccountHeader(kGatewayName);
+  if (LoggedIn && Credit != CREDIT_UNKNOWN) {
+    Log("Aktuálny stav kreditu: ", S::Plain);
+    LogBytes(FormatFigure(Credit), S::BoldNavy);
+    Front().OperationFinished(TOutcome::Success);
+    return;
+  }
+  Log("Nepodarilo sa zistiť stav!\r\n\r\n", S::BoldMaroon);
+  WriteReason(Credit);
+  Front().OperationFinished(TOutcome::Refused);
+}
+
+void TFishTextFlow::FTLoginResult2(TFishTextEngine* Sender, bool Success, int ErrorCode,
+                                   std::string ErrorText, bool LoggedIn, long double Credit) {
+  Front().ClearLog();
+  if (!Success) {
+    Flow().StopAfterLogin();
+    Flow().EndWithFailedRequest(ErrorText, ErrorCode);
+    return;
+  }
+  if (LoggedIn) {
+    const std::vector<std::string> recipients = Flow().RecipientList();
+    Sender->Send(Flow().AnnounceSending(), recipients);  // the waiting bar stays
+    return;
+  }
+  Front().HideWaitingBar();
+  Flow().WriteAccountHeader(kGatewayName);
+  Log("Správa nebola odoslaná!\r\n\r\n", S::BoldMaroon);
+  WriteReason(Credit);
+  Flow().StopAfterLogin();
+  Front().OperationFinished(TOutcome::Refused);
+}
+
+// Whatever the outcome, the engine logs out (no request) before the operation ends. A reply
+// without "Message sent" leaves the outcome open, so the message is still recorded; a send
+// that ended at the form never went out and is not.
+void TFishTextFlow::FTSendResult(TFishTextEngine* Sender, bool Success, int ErrorCode,
+                                 std::string ErrorText, std::uint8_t SendStatus, long double) {
+  Flow().FinishOperation();
+  TOutcome outcome = TOutcome::RequestFailed;
+  if (!Success) {
+    Flow().HandleErrorMsg(ErrorText, ErrorCode);
+  } else {
+    Flow().WriteAccountHeader(kGatewayName);
+    const bool sent = SendStatus == ssSent;
+    if (sent)
+      Log("Správa bola úspešne odoslaná!\r\n", S::BoldGreen);
+    else
+      Log("SMS správa pravdepodobne nebola odoslaná.\r\n", S::BoldMaroon);
+    const std::string typed = Front().MessageText();
+    Log("\r\nText:\r\n", S::Plain);
+    LogBytes(RemoveDiacritics(typed) + "\r\n\r\n", S::Grey);
+    if (!Sender->MessageField.empty()) Flow().SendedOK(typed, "");
+    outcome = sent ? TOutcome::Success : TOutcome::Refused;
+  }
+  Sender->Logout();
+  Front().OperationFinished(outcome);
+}
