@@ -256,9 +256,25 @@ void TfrMain::OnUpdaterDone(TUpdater*, bool success, const std::string& reply) {
   runModal_(frUpgrade);
 }
 
+// Without an account nothing of the last one's type stays: no type, no Telekom options, the
+// counters of no gateway.
+void TfrMain::ShowNoAccount() {
+  currentType_ = -1;
+  currentEngine_.reset();
+  ui->lTypKonta->clear();
+  for (QWidget* w : {static_cast<QWidget*>(ui->cbFlash), static_cast<QWidget*>(ui->cbDorucenka),
+                     static_cast<QWidget*>(ui->cbArchived), static_cast<QWidget*>(ui->lEZK)})
+    w->setVisible(false);
+  RefreshRecipientLabel();
+  cbDlhaClick();
+}
+
 void TfrMain::cbListChange() {
   const int index = ui->cbList->currentIndex();
-  if (index < 0) return;
+  if (index < 0) {
+    ShowNoAccount();
+    return;
+  }
   const TPKonto account = ui->cbList->itemData(index).value<TPKonto>();
   currentType_ = account.TypeID;
   currentEngine_ = FindEngine(account.TypeID);
@@ -268,7 +284,7 @@ void TfrMain::cbListChange() {
 
   ui->cbFlash->setVisible(engine.CanFlash());
   ui->cbFlash->setChecked(ui->cbFlash->isChecked() && engine.CanFlash());
-  const bool telekom = account.TypeID == 2;
+  const bool telekom = account.TypeID == gwTelekom;
   ui->cbDorucenka->setVisible(telekom);
   ui->cbArchived->setVisible(telekom);
   ui->lEZK->setVisible(telekom);

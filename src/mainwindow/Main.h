@@ -101,6 +101,7 @@ class TfrMain : public QWidget, public IMainHost, public ISendFront, public ICon
   void tbSetupClick();
   void sbAboutClick();
   void cbListChange();
+  void ShowNoAccount();
 
   // The three lists and the profile.
   void LoadAll(const TMemStreamIniFile& doc);

@@ -61,7 +61,7 @@ void TfrAbout::FormCreate() {
 
 void TfrAbout::URLOpen(QObject* sender) {
   if (sender->property("tag").toInt() != 1) return;
-  platform::dialogs().openUrl(Cfg("HomePageURL"));
+  platform::OpenWebAddress(Cfg("HomePageURL"));
 }
 
 bool TfrAbout::eventFilter(QObject* watched, QEvent* event) {

@@ -10,6 +10,7 @@
 #include "core/Platform.h"
 #include "store/Profile.h"
 #include "ui_Profile.h"
+#include "windows/PasswordMask.h"
 
 using platform::Buttons;
 using platform::MsgKind;
@@ -48,6 +49,7 @@ QPixmap ProfilePicture(const QPalette& palette) {
 
 TfrProfile::TfrProfile(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TfrProfile>()) {
   ui->setupUi(this);
+  MaskPasswordFields(*this);
   setObjectName(QStringLiteral("frProfile"));
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   ui->iPicture->setPixmap(ProfilePicture(palette()));

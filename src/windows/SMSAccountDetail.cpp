@@ -33,9 +33,7 @@ void TfSMSAccountDetail::SetBackColor(std::uint32_t color) {
   SetColor(ui->pBack, QPalette::Window, WinColor(color));
 }
 
-void TfSMSAccountDetail::OpenURL(const std::string& address) {
-  platform::dialogs().openUrl(address);
-}
+void TfSMSAccountDetail::OpenURL(const std::string& address) { platform::OpenWebAddress(address); }
 
 void TfSMSAccountDetail::lUrlClick() { OpenURL("http://" + ToCp1250(ui->lUrl->text()) + "/"); }
 

@@ -16,6 +16,7 @@
 #include "store/WindowState.h"
 #include "ui_SMSAccounts.h"
 #include "windows/MainHost.h"
+#include "windows/PasswordMask.h"
 #include "windows/SMSAccountDetail.h"
 #include "windows/SortArrow.h"
 #include "windows/WinColors.h"
@@ -58,7 +59,7 @@ void TfrKonta::FormCreate() {
   list->header()->setSortIndicatorShown(false);
   list->installEventFilter(this);
   list->viewport()->installEventFilter(this);
-  ui->lePHeslo->setStyleSheet(QStringLiteral("lineedit-password-character: 8226"));
+  MaskPasswordFields(*this);
   QPalette warning = ui->lUpozornenie->palette();
   warning.setColor(QPalette::WindowText, Qt::red);
   ui->lUpozornenie->setPalette(warning);

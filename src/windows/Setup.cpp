@@ -6,6 +6,7 @@
 #include "store/Profile.h"
 #include "ui_Setup.h"
 #include "windows/MainHost.h"
+#include "windows/PasswordMask.h"
 
 namespace {
 
@@ -28,8 +29,7 @@ TfrSetup::TfrSetup(IMainHost& host, QWidget* parent)
   ui->setupUi(this);
   for (const TUserAgent& agent : UserAgents)
     ui->cbBrowser->addItem(QString::fromLatin1(agent.name));
-  for (QLineEdit* secret : {ui->eHeslo, ui->lePHeslo})
-    secret->setStyleSheet(QStringLiteral("lineedit-password-character: 8226"));
+  MaskPasswordFields(*this);
   ui->ePort->installEventFilter(this);
   ShowValues(TSetupValues{});
 

@@ -51,4 +51,4 @@ void TfrUpgrade::SetDownloadURL(const std::string& url) {
   ui->bDownload->setToolTip(text);
 }
 
-void TfrUpgrade::bDownloadClick() { platform::dialogs().openUrl(url_); }
+void TfrUpgrade::bDownloadClick() { platform::OpenWebAddress(url_); }

@@ -418,6 +418,21 @@ TEST_F(KontaTest, RowsArePaintedInTheirTypeColourDarkerInTheSortedColumn) {
   EXPECT_NE(shade(2, true), shade(2, false));
 }
 
+// A drag carries which rows move, never an account's record with its password (the record
+// cannot even be written into a drag: Qt warned "unable to save type 'TPKonto'").
+TEST_F(KontaTest, ADragCarriesTheRowsNotThePassword) {
+  Add("A", "login", "tajneHeslo7");
+  Add("B", "login", "ineHeslo9");
+  const QModelIndexList rows = {List()->model()->index(1, 0), List()->model()->index(0, 0)};
+  std::unique_ptr<QMimeData> drag(List()->model()->mimeData(rows));
+  ASSERT_NE(drag, nullptr);
+  EXPECT_EQ(drag->formats(), QStringList{QStringLiteral("application/x-poslik-rows")});
+  EXPECT_EQ(drag->data(QStringLiteral("application/x-poslik-rows")), QByteArray("0 1"));
+  for (const QString& format : drag->formats())
+    for (const char* password : {"tajneHeslo7", "ineHeslo9"})
+      EXPECT_FALSE(drag->data(format).contains(password)) << format.toStdString();
+}
+
 TEST_F(KontaTest, DroppingMovesTheDraggedRowAfterOrBeforeTheTarget) {
   struct Case {
     int dragged;
