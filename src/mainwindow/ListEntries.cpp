@@ -51,7 +51,7 @@ class TListItem : public QTreeWidgetItem {
 
 }  // namespace
 
-TListView::TListView(QWidget* parent) : QTreeWidget(parent) {}
+TListView::TListView(QWidget* parent) : TRowDragList(parent) {}
 
 void TListView::SetLook(TListKind kind, std::function<int()> sortColumn) {
   kind_ = kind;

@@ -11,6 +11,7 @@
 
 #include "store/ListRules.h"
 #include "store/ListStore.h"
+#include "windows/RowDragList.h"
 
 class QDropEvent;
 class QPlainTextEdit;
@@ -18,7 +19,8 @@ class QTreeWidgetItem;
 
 // A list view of one of the three lists. Each row keeps its whole entry and shows its texts
 // in the columns (on one line), on the colour of its operator, shaded by the sort column.
-class TListView : public QTreeWidget {
+// A drag carries which rows move, not their texts.
+class TListView : public TRowDragList {
   Q_OBJECT
  public:
   explicit TListView(QWidget* parent = nullptr);

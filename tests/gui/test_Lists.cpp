@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QMenu>
+#include <QMimeData>
 #include <QTreeWidget>
 
 #include "fakes/FakeGoSMS.h"
@@ -236,6 +237,18 @@ TEST_F(Lists, DroppingMovesTheSelectedRowsBeforeTheRowAtTheDropPlace) {
     EXPECT_EQ(lvSablony->currentItem(), focused);
   }
   EXPECT_EQ(Stored("Sablony"), five) << "a drop reaches the file only with the next save";
+}
+
+// The texts of the rows stay inside the program: a drag says which rows, and only the
+// lists and fields of the window take it.
+TEST_F(Lists, ADragCarriesTheRowsNotTheirTexts) {
+  Open({}, {}, Sections({}, kHistory, {}));
+  TListView* lvHistory = List("lvHistory");
+  const QModelIndexList rows = {lvHistory->model()->index(2, 0), lvHistory->model()->index(0, 0)};
+  std::unique_ptr<QMimeData> drag(lvHistory->model()->mimeData(rows));
+  ASSERT_NE(drag, nullptr);
+  EXPECT_EQ(drag->formats(), QStringList{QString::fromLatin1(TRowDragList::kRowsFormat)});
+  EXPECT_EQ(drag->data(QString::fromLatin1(TRowDragList::kRowsFormat)), QByteArray("0 2"));
 }
 
 TEST_F(Lists, DraggingHistoryRowsToTheTopDropsOnlyTheHistorysArrow) {
