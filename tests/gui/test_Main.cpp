@@ -625,8 +625,7 @@ TEST_F(MainWindow, WithoutAccountsNothingOfTheLastTypeStays) {
   EXPECT_EQ(Get<QLabel>(*frMain, "lTypKonta")->text(), QString());
   for (const char* telekomOnly : {"cbDorucenka", "cbArchived", "lEZK", "cbFlash"})
     EXPECT_FALSE(Shown(*frMain, telekomOnly)) << telekomOnly;
-  EXPECT_NE(Get<QLabel>(*frMain, "lZnaky")->text(), telekomCounter)
-      << "the counters of no gateway";
+  EXPECT_NE(Get<QLabel>(*frMain, "lZnaky")->text(), telekomCounter) << "the counters of no gateway";
   EXPECT_FALSE(Get<QWidget>(*frMain, "bOdoslat")->isEnabled());
 }
 
