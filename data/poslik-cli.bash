@@ -68,6 +68,36 @@ _poslik_cli_offer_accounts() {
   _poslik_cli_offer "${names[@]}"
 }
 
+# The contacts of the address book (field 1) or their groups (field 3, each once).
+_poslik_cli_contacts() {
+  local field=$1 line
+  local -a lines=() fields=()
+  local -A seen=()
+  if [[ -n $_poslik_cli_profile ]]; then
+    mapfile -t lines < <(_poslik_cli_run --profile "$_poslik_cli_profile" contacts)
+  else
+    mapfile -t lines < <(_poslik_cli_run contacts)
+  fi
+  _poslik_cli_names=()
+  for line in "${lines[@]}"; do
+    IFS=$'\t' read -r -a fields <<<"$line"
+    line=${fields[field - 1]:-}
+    [[ -n $line && -z ${seen[$line]:-} ]] || continue
+    seen[$line]=1
+    _poslik_cli_names+=("$line")
+  done
+}
+
+# The recipients of --to: a contact's name may stand for a number, after a comma too.
+_poslik_cli_offer_recipients() {
+  local head="" name
+  local -a candidates=()
+  [[ $_poslik_cli_cur == *,* ]] && head=${_poslik_cli_cur%,*},
+  _poslik_cli_contacts 1
+  for name in "${_poslik_cli_names[@]}"; do candidates+=("$head$name"); done
+  _poslik_cli_offer "${candidates[@]}"
+}
+
 # The account types by name, from the list that ends the program's help.
 _poslik_cli_offer_types() {
   local -a lines=() names=()
@@ -125,11 +155,12 @@ _poslik_cli() {
           _poslik_cli_unquote "${w#--profile=}"
           _poslik_cli_profile=$_poslik_cli_word
           ;;
-        --profile | --to | --limit) expect=$w ;;
+        --profile | --to | --limit | --group) expect=$w ;;
       esac
     elif [[ -z $command ]]; then
       command=$w
-    elif [[ $command == accounts && -z $sub && $operands -eq 0 && ($w == add || $w == remove) ]]; then
+    elif [[ ($command == accounts || $command == contacts) && -z $sub && $operands -eq 0 &&
+      ($w == add || $w == remove) ]]; then
       sub=$w
     else
       ((operands++))
@@ -151,7 +182,16 @@ _poslik_cli() {
       _poslik_cli_offer_profiles
       return
       ;;
-    ?*) return ;;  # numbers, a count
+    --to)
+      _poslik_cli_offer_recipients
+      return
+      ;;
+    --group)
+      _poslik_cli_contacts 3
+      _poslik_cli_offer "${_poslik_cli_names[@]}"
+      return
+      ;;
+    ?*) return ;;  # a count
   esac
 
   if [[ -z $options_end && $cur == -* ]]; then
@@ -159,16 +199,23 @@ _poslik_cli() {
     case $command in
       send) options+=(--to --flash --long --archive --delivery-report) ;;
       history) options+=(--limit) ;;
+      contacts) [[ $sub == add ]] && options+=(--group) ;;
     esac
     _poslik_cli_offer "${options[@]}"
     return
   fi
 
   case "$command:$sub:$operands" in
-    ::0) _poslik_cli_offer profiles accounts status send history update-check ;;
-    accounts::0) _poslik_cli_offer add remove ;;
+    ::0)
+      _poslik_cli_offer profiles accounts status send history contacts templates update-check
+      ;;
+    accounts::0 | contacts::0) _poslik_cli_offer add remove ;;
     status::0 | send::0 | accounts:remove:0) _poslik_cli_offer_accounts ;;
     accounts:add:1) _poslik_cli_offer_types ;;
+    contacts:remove:0)
+      _poslik_cli_contacts 1
+      _poslik_cli_offer "${_poslik_cli_names[@]}"
+      ;;
   esac
 }
 

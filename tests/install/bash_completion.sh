@@ -21,6 +21,12 @@ export POSLIK_DATA_DIR=$scratch/two
 add_account Domov Mama 5
 add_account Domov "Môj Telekom" 2
 add_account "Moja práca" Práca 8
+"$POSLIK_CLI" --profile Domov contacts add "Ján Novák" 0901234567 --group Rodina ||
+  fail "could not add a contact"
+"$POSLIK_CLI" --profile Domov contacts add Jana 0902222222 --group Rodina ||
+  fail "could not add a contact"
+"$POSLIK_CLI" --profile Domov contacts add Peter 0903333333 --group "Stará práca" ||
+  fail "could not add a contact"
 
 # The completions bash would offer for the last word, one a line, sorted; the program is
 # the one being completed.
@@ -43,7 +49,7 @@ expect() {
   [[ $actual == "$wanted" ]] || fail "poslik-cli $* <TAB> offers \"$actual\", not \"$wanted\""
 }
 
-expect "accounts;history;profiles;send;status;update-check" ""
+expect "accounts;contacts;history;profiles;send;status;templates;update-check" ""
 expect "send;status" "s"
 expect "--help;--log;--profile;--version;-h" "-"
 expect "Domov;Moja\\ práca" --profile ""
@@ -67,7 +73,18 @@ expect "" --profile Domov accounts add Nové 5 ""
 expect "--archive;--delivery-report;--flash;--help;--log;--long;--profile;--to;--version;-h" \
   --profile Domov send Mama "-"
 expect "--help;--limit;--log;--profile;--version;-h" history "-"
-expect "" --profile Domov send Mama --to ""
+expect "Jana;Ján\\ Novák;Peter" --profile Domov send Mama --to ""
+expect "Jana;Ján\\ Novák" --profile Domov send Mama --to "J"
+expect "0901111111\\,Peter" --profile Domov send Mama --to "0901111111,P"
+expect "Ján\\ Novák\\,Peter" --profile Domov send Mama --to "Ján\\ Novák,P"
+expect "Peter" --profile Domov send Mama --to = "P"
+expect "" --profile Domov send Mama --to "090"
+expect "add;remove" --profile Domov contacts ""
+expect "Jana;Ján\\ Novák;Peter" --profile Domov contacts remove ""
+expect "" --profile Domov contacts remove Jana ""
+expect "--group;--help;--log;--profile;--version;-h" --profile Domov contacts add X 0904 "-"
+expect "Rodina;Stará\\ práca" --profile Domov contacts add X 0904 --group ""
+expect "Stará práca" --profile Domov contacts add X 0904 --group "'S"
 expect "" --profile Domov send Mama -- "-"
 expect "" --profile Domov history --limit ""
 # Without --profile: no profile opens among two, and the only one opens by itself.
