@@ -205,7 +205,9 @@ class TfrMain : public QWidget, public IMainHost, public ISendFront, public ICon
 
  protected:
   void closeEvent(QCloseEvent* event) override;  // FormCloseQuery
-  void changeEvent(QEvent* event) override;      // AppMinimize
+  // Once the window is shown its frame is known: it is fitted into the screen again.
+  void showEvent(QShowEvent* event) override;
+  void changeEvent(QEvent* event) override;  // AppMinimize
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
