@@ -351,7 +351,7 @@ QString DataDirFor(const QString& appDir) {
   const QString env = qEnvironmentVariable("POSLIK_DATA_DIR");
   if (!env.isEmpty()) return withSlash(QDir(env).absolutePath());
   if (!QFileInfo(InstallMarkFor(appDir)).isFile()) return withSlash(appDir);
-  // The base directory specification ignores a relative XDG_DATA_HOME.
+  // A relative XDG_DATA_HOME counts as unset (XDG base directories).
   QString base = qEnvironmentVariable("XDG_DATA_HOME");
   if (base.isEmpty() || QDir::isRelativePath(base))
     base = QDir::homePath() + QStringLiteral("/.local/share");
