@@ -6,11 +6,13 @@
 #include "core/Platform.h"
 #include "ui_SMSAccountDetail.h"
 #include "windows/HandCursor.h"
+#include "windows/LayoutScale.h"
 #include "windows/WinColors.h"
 
 TfSMSAccountDetail::TfSMSAccountDetail(QWidget* parent)
     : QFrame(parent), ui(std::make_unique<Ui::TfSMSAccountDetail>()) {
   ui->setupUi(this);
+  ScaleFixedSizes(*this);
   SetHandCursor(ui->lUrl);
   ui->lUrl->installEventFilter(this);
 }

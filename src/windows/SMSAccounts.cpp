@@ -15,6 +15,7 @@
 #include "store/Profile.h"
 #include "store/WindowState.h"
 #include "ui_SMSAccounts.h"
+#include "windows/LayoutScale.h"
 #include "windows/MainHost.h"
 #include "windows/PasswordMask.h"
 #include "windows/SMSAccountDetail.h"
@@ -39,6 +40,7 @@ QString TypeName(int typeId) {
 TfrKonta::TfrKonta(IMainHost& host, QWidget* parent)
     : QDialog(parent), host_(host), ui(std::make_unique<Ui::TfrKonta>()) {
   ui->setupUi(this);
+  ScaleFixedSizes(*this);
   FormCreate();
 }
 
@@ -54,7 +56,7 @@ void TfrKonta::FormCreate() {
 
   QTreeWidget* list = ui->lvKonta;
   for (int column = 0; column < kColumns; ++column)
-    list->setColumnWidth(column, column == 2 ? 190 : 140);
+    list->setColumnWidth(column, Scaled(column == 2 ? 190 : 140));
   list->header()->setSectionsClickable(true);
   list->header()->setSortIndicatorShown(false);
   list->installEventFilter(this);

@@ -5,6 +5,7 @@
 #include "core/CodePage.h"
 #include "store/Profile.h"
 #include "ui_Setup.h"
+#include "windows/LayoutScale.h"
 #include "windows/MainHost.h"
 #include "windows/PasswordMask.h"
 
@@ -27,6 +28,7 @@ class GuardScope {
 TfrSetup::TfrSetup(IMainHost& host, QWidget* parent)
     : QDialog(parent), host_(host), ui(std::make_unique<Ui::TfrSetup>()) {
   ui->setupUi(this);
+  ScaleFixedSizes(*this);
   for (const TUserAgent& agent : UserAgents)
     ui->cbBrowser->addItem(QString::fromLatin1(agent.name));
   MaskPasswordFields(*this);

@@ -19,6 +19,7 @@
 #include "support/GuiSupport.h"
 #include "support/ScriptedPlatform.h"
 #include "support/TestSupport.h"
+#include "windows/LayoutScale.h"
 #include "windows/MainHost.h"
 #include "windows/SMSAccountDetail.h"
 #include "windows/SMSAccounts.h"
@@ -128,7 +129,7 @@ TEST_F(KontaTest, WindowListsTheRegistryTypesAndTheThreeColumns) {
   const int widths[] = {140, 140, 190};
   for (int c = 0; c < 3; ++c) {
     EXPECT_EQ(header->text(c), captions[c]);
-    EXPECT_EQ(List()->columnWidth(c), widths[c]);
+    EXPECT_EQ(List()->columnWidth(c), Scaled(widths[c])) << "the design width at this font";
   }
   EXPECT_EQ(List()->selectionMode(), QAbstractItemView::SingleSelection);
   EXPECT_EQ(Child<QLineEdit>("lePHeslo")->echoMode(), QLineEdit::Password);
