@@ -12,6 +12,8 @@
 #include "core/NetEngine.h"
 #include "fakes/FakeHttpServer.h"
 #include "store/Profile.h"
+#include "store/ProfileSeal.h"
+#include "support/CliTest.h"
 #include "support/TestSupport.h"
 
 using fakes::FakeHttpServer;
@@ -117,6 +119,60 @@ TEST_P(PrivateFiles, SettingsXmlIsTheUsersAloneAndNarrowedWhenRewritten) {
   WriteLastProfile("Praca");
   EXPECT_EQ(Mode(settings), 0600);
   EXPECT_EQ(ReadLastProfile(), "Praca");
+}
+
+TEST_P(PrivateFiles, ProfilesAndTheirFolderAreTheUsersAlone) {
+  const QString folder = data_.path() + QStringLiteral("profiles");
+  ASSERT_FALSE(LoadProfile("Novy")->LoadFailed());  // made empty
+  EXPECT_EQ(Mode(folder), 0700);
+  EXPECT_EQ(Mode(GetProfileFileName("Novy")), 0600);
+
+  TMemStreamIniFile doc;
+  doc.WriteString("Setup", "ProxyServer", "proxy.local");
+  ASSERT_TRUE(SaveProfile("Ulozeny", doc));
+  EXPECT_EQ(Mode(GetProfileFileName("Ulozeny")), 0600);
+  doc.WriteBool("Setup", "Security", true);
+  doc.WriteString("Setup", "Pass", EncryptPassword("heslo"));
+  ASSERT_TRUE(SaveProfile("Chraneny", doc));
+  EXPECT_EQ(Mode(GetProfileFileName("Chraneny")), 0600);
+  EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 3)
+      << "no temporary file stays beside them";
+  ForgetProfileKeys();
+}
+
+TEST_P(PrivateFiles, AnOldProfilesFolderAndAProfileWrittenAreNarrowed) {
+  const QString folder = data_.path() + QStringLiteral("profiles");
+  MakeWide(folder, true);
+  const QString path = folder + QStringLiteral("/Stary.dat");
+  MakeWide(path, false);  // an empty file is an empty profile
+  const auto doc = LoadProfile("Stary");
+  ASSERT_FALSE(doc->LoadFailed());
+  EXPECT_EQ(Mode(folder), 0700);
+  doc->WriteString("Setup", "ProxyServer", "proxy.local");
+  ASSERT_TRUE(SaveProfile("Stary", *doc));
+  EXPECT_EQ(Mode(path), 0600);
+}
+
+// poslik-cli makes its profile as the store does, whatever the umask it was started with.
+class PrivateFilesCli : public CliTest, public ::testing::WithParamInterface<mode_t> {};
+
+INSTANTIATE_TEST_SUITE_P(Umasks, PrivateFilesCli, ::testing::Values(mode_t(022), mode_t(0)),
+                         [](const auto& p) {
+                           char name[16];
+                           std::snprintf(name, sizeof name, "umask%03o", unsigned(p.param));
+                           return std::string(name);
+                         });
+
+TEST_P(PrivateFilesCli, ItsNewProfileIsTheUsersAlone) {
+  WriteConfig({});
+  const ScopedUmask umask(GetParam());
+  const Outcome o = Run(
+      {QStringLiteral("--profile"), QStringLiteral("Novy"), QStringLiteral("accounts"),
+       QStringLiteral("add"), QStringLiteral("Go"), QStringLiteral("5"), QStringLiteral("jano")},
+      "heslo\n");
+  ASSERT_EQ(o.exitCode, 0) << o;
+  EXPECT_EQ(Mode(data.path() + QStringLiteral("profiles")), 0700);
+  EXPECT_EQ(Mode(GetProfileFileName("Novy")), 0600);
 }
 
 }  // namespace

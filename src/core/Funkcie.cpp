@@ -13,6 +13,7 @@
 
 #include "core/CodePage.h"
 #include "core/Platform.h"
+#include "core/PrivateFiles.h"
 
 namespace {
 
@@ -356,9 +357,9 @@ QString DataDirFor(const QString& appDir) {
   if (base.isEmpty() || QDir::isRelativePath(base))
     base = QDir::homePath() + QStringLiteral("/.local/share");
   const QString dir = withSlash(QDir::cleanPath(base + QStringLiteral("/poslik")));
-  // The profile store makes only its own folder; the data folder is private to the user.
-  if (!QFileInfo(dir).isDir() && QDir().mkpath(dir))
-    QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  // The profile store makes only its own folder; the data folder is private to the user, made
+  // so from the start and narrowed when an earlier one is wider.
+  MakePrivateDir(dir);
   return dir;
 }
 

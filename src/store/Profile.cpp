@@ -1,5 +1,9 @@
 #include "store/Profile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -50,7 +54,11 @@ void ShowSaveError() {
 // made, shows the fatal message, runs the fatal exit and returns false.
 bool EnsureProfilesDir(QString& dir) {
   dir = DataDir() + QStringLiteral("profiles/");
-  if (QFileInfo(dir).isDir() || QDir().mkdir(dir) || QFileInfo(dir).isDir()) return true;
+  if (QFileInfo(dir).isDir()) {
+    NarrowToPrivateDir(dir);
+    return true;
+  }
+  if (::mkdir(QFile::encodeName(dir).constData(), 0700) == 0 || QFileInfo(dir).isDir()) return true;
   const std::string text =
       Utf8ToCp1250("Chyba pri vytváraní adresára určeného pre profily programu!\r\n(") +
       ToCp1250(dir) + Utf8ToCp1250(")\r\nAplikácia bude ukončená.");
@@ -156,8 +164,9 @@ std::unique_ptr<TMemStreamIniFile> LoadProfile(const std::string& name) {
   const QFileInfo info(file.fileName());
   if (!info.exists() && !info.isSymLink()) {
     // A new profile: an empty file is a valid, empty profile.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return failed(true);
-    file.close();
+    const int fd = OpenPrivateFile(file.fileName(), O_WRONLY | O_CREAT | O_EXCL);
+    if (fd < 0) return failed(true);
+    ::close(fd);
     return doc;
   }
   std::string data;
@@ -182,6 +191,7 @@ bool SaveProfile(const std::string& name, const TMemStreamIniFile& doc) {
   // complete, so a failing write leaves the stored profile whole.
   QSaveFile file(FileNameIn(dir, name));
   if (!EncodeProfileFile(file.fileName(), data) || !file.open(QIODevice::WriteOnly) ||
+      !MakePrivate(file.handle()) ||
       file.write(data.data(), qint64(data.size())) != qint64(data.size()) || !file.commit()) {
     file.cancelWriting();
     ShowSaveError();
