@@ -274,6 +274,43 @@ TEST_F(ProtectedProfile, AChangedFileIsToldAndNotWrittenOver) {
   }
 }
 
+// However the profile spells and orders its settings, the sealed text holds no password and
+// the profile reads back as it was saved.
+TEST_F(ProtectedProfile, TheSealedTextHoldsThePasswordInNoFormWhateverTheLayout) {
+  const std::string stored = EncryptPassword(password_);
+  const struct {
+    std::string layout;
+    std::string readsBack;  // empty: as saved
+  } cases[] = {
+      {"[Setup]\r\nSecurity=1\r\nPass=" + stored + "\r\n", ""},
+      {"[Konta]\r\nPocet=0\r\n[setup]\r\npass=" + stored + "\r\nsecurity=1\r\nX=1\r\n", ""},
+      {"[ SETUP ]\r\n  Pass  =  " + stored + "  \r\n;Pass=komentar\r\nSecurity=7\r\n", ""},
+      // Entries no lookup reaches keep no password either: they come back empty.
+      {"[Setup]\r\nSecurity=1\r\nPass=" + stored + "\r\nPass=" + stored +
+           "\r\n[Setup]\r\nPass=" + stored + "\r\n",
+       "[Setup]\r\nSecurity=1\r\nPass=" + stored + "\r\nPass=\r\n\r\n[Setup]\r\nPass=\r\n\r\n"},
+  };
+  for (const auto& [layout, readsBack] : cases) {
+    SCOPED_TRACE(layout);
+    TMemStreamIniFile doc;
+    doc.LoadFromStream(layout);
+    ASSERT_TRUE(SaveProfile("Jano", doc));
+    const std::string raw = Raw("Jano");
+    ASSERT_TRUE(IsSealedFile(raw));
+    TSealParams params;
+    TSealKey key;
+    std::string text;
+    ASSERT_TRUE(ReadSealParams(raw, params));
+    ASSERT_TRUE(key.Derive(password_, params));
+    ASSERT_EQ(UnsealProfile(raw, key, text), TUnseal::Opened);
+    EXPECT_FALSE(Has(text, stored)) << text;
+    Restart();
+    ASSERT_EQ(UnlockProfile("Jano", password_), TUnlock::Opened);
+    EXPECT_EQ(LoadProfile("Jano")->SaveToStream(),
+              readsBack.empty() ? doc.SaveToStream() : readsBack);
+  }
+}
+
 // The checks before renaming and deleting hold no key.
 TEST_F(ProtectedProfile, ThePasswordCheckHoldsNothing) {
   ASSERT_TRUE(SaveProfile("Jano", Document(password_)));
