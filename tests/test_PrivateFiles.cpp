@@ -51,18 +51,21 @@ void MakeWide(const QString& path, bool folder) {
 }
 
 // The usual umask, and none at all.
+const auto kUmasks = ::testing::Values(mode_t(022), mode_t(0));
+
+std::string UmaskName(const ::testing::TestParamInfo<mode_t>& info) {
+  char name[16];
+  std::snprintf(name, sizeof name, "umask%03o", unsigned(info.param));
+  return name;
+}
+
 class PrivateFiles : public ::testing::TestWithParam<mode_t> {
  protected:
   ScopedUmask umask_{GetParam()};
   ScopedDataDir data_;
 };
 
-INSTANTIATE_TEST_SUITE_P(Umasks, PrivateFiles, ::testing::Values(mode_t(022), mode_t(0)),
-                         [](const auto& p) {
-                           char name[16];
-                           std::snprintf(name, sizeof name, "umask%03o", unsigned(p.param));
-                           return std::string(name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Umasks, PrivateFiles, kUmasks, UmaskName);
 
 TEST_P(PrivateFiles, RequestLogsAndTheirFolderAreTheUsersAlone) {
   FakeHttpServer http;
@@ -156,12 +159,7 @@ TEST_P(PrivateFiles, AnOldProfilesFolderAndAProfileWrittenAreNarrowed) {
 // poslik-cli makes its profile as the store does, whatever the umask it was started with.
 class PrivateFilesCli : public CliTest, public ::testing::WithParamInterface<mode_t> {};
 
-INSTANTIATE_TEST_SUITE_P(Umasks, PrivateFilesCli, ::testing::Values(mode_t(022), mode_t(0)),
-                         [](const auto& p) {
-                           char name[16];
-                           std::snprintf(name, sizeof name, "umask%03o", unsigned(p.param));
-                           return std::string(name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Umasks, PrivateFilesCli, kUmasks, UmaskName);
 
 TEST_P(PrivateFilesCli, ItsNewProfileIsTheUsersAlone) {
   WriteConfig({});
