@@ -3,8 +3,13 @@
 
 #include <gtest/gtest.h>
 #include <sodium.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QFile>
+#include <csignal>
+#include <cstdio>
 
 #include "core/CodePage.h"
 #include "store/Accounts.h"
@@ -309,6 +314,34 @@ TEST_F(ProtectedProfile, TheSealedTextHoldsThePasswordInNoFormWhateverTheLayout)
     EXPECT_EQ(LoadProfile("Jano")->SaveToStream(),
               readsBack.empty() ? doc.SaveToStream() : readsBack);
   }
+}
+
+// A save of a new password that fails leaves the file sealed with the old one, and this run
+// still reads it.
+TEST_F(ProtectedProfile, AFailedSaveOfANewPasswordKeepsTheFilesKey) {
+  ASSERT_TRUE(SaveProfile("Jano", Document(password_)));
+  const std::string before = Raw("Jano");
+  TMemStreamIniFile changed = Document("nove");
+  changed.WriteString("Setup", "Padding", std::string(size_t(64) * 1024, 'x'));
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // A disk that fills up after 16 KiB: the larger file cannot be written.
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{16384, 16384};
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(3);
+    if (SaveProfile("Jano", changed)) _exit(1);
+    const auto doc = LoadProfile("Jano");
+    _exit(!doc->LoadFailed() && doc->ReadString("Setup", "Pass", "") == EncryptPassword(password_)
+              ? 0
+              : 2);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the save claimed success, 2: the file no longer read";
+  EXPECT_EQ(Raw("Jano"), before);
 }
 
 // The checks before renaming and deleting hold no key.

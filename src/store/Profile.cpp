@@ -197,6 +197,7 @@ bool SaveProfile(const std::string& name, const TMemStreamIniFile& doc) {
     ShowSaveError();
     return false;
   }
+  ProfileFileWritten(file.fileName());
   return true;
 }
 

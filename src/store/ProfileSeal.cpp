@@ -28,18 +28,26 @@ std::mutex& HeldMutex() {
   return mutex;
 }
 
+using THeldKeys = std::map<QString, std::unique_ptr<THeld>>;
+
 // By the file's path. The keys are wiped as the program ends.
-std::map<QString, std::unique_ptr<THeld>>& Held() {
-  static std::map<QString, std::unique_ptr<THeld>> held;
+THeldKeys& Held() {
+  static THeldKeys held;
   return held;
 }
 
-void Hold(const QString& path, std::string_view password, const TSealKey& key) {
+// The keys of files being written, held once they are.
+THeldKeys& Pending() {
+  static THeldKeys pending;
+  return pending;
+}
+
+void Hold(THeldKeys& keys, const QString& path, std::string_view password, const TSealKey& key) {
   auto entry = std::make_unique<THeld>();
   entry->Password.assign(password);
   entry->Key = key;
   const std::lock_guard lock(HeldMutex());
-  Held()[path] = std::move(entry);
+  keys[path] = std::move(entry);
 }
 
 // One line of a profile text and where it lies.
@@ -168,9 +176,18 @@ std::optional<TSealKey> HeldKeyFor(const QString& path, std::string_view bytes,
 
 }  // namespace
 
+void ProfileFileWritten(const QString& path) {
+  const std::lock_guard lock(HeldMutex());
+  const auto it = Pending().find(path);
+  if (it == Pending().end()) return;
+  Held()[path] = std::move(it->second);
+  Pending().erase(it);
+}
+
 void ForgetProfileKeys() {
   const std::lock_guard lock(HeldMutex());
   Held().clear();
+  Pending().clear();
 }
 
 bool IsProtectedProfileText(std::string_view text) {
@@ -187,7 +204,7 @@ bool DecodeProfileFile(const QString& path, std::string& bytes) {
   std::string text;
   const bool opened = key && UnsealProfile(bytes, *key, text) == TUnseal::Opened;
   if (opened) {
-    if (fresh) Hold(path, password, *key);
+    if (fresh) Hold(Held(), path, password, *key);
     bytes = WithPassword(text, password);
     Wipe(text);
   }
@@ -208,7 +225,7 @@ bool EncodeProfileFile(const QString& path, std::string& text) {
   if (!key) {
     key.emplace();
     ok = key->Derive(*password, NewSealParams());
-    if (ok) Hold(path, *password, *key);
+    if (ok) Hold(Pending(), path, *password, *key);
   }
   Wipe(*password);
   std::string plain = WithoutPassword(text);
@@ -230,7 +247,7 @@ TUnlock UnlockSealedFile(const QString& path, std::string_view bytes, const std:
   switch (UnsealProfile(bytes, key, text)) {
     case TUnseal::Opened:
       Wipe(text);
-      Hold(path, typed, key);
+      Hold(Held(), path, typed, key);
       return TUnlock::Opened;
     case TUnseal::WrongKey:
       return TUnlock::WrongPassword;

@@ -22,9 +22,12 @@
 bool DecodeProfileFile(const QString& path, std::string& bytes);
 // The file bytes of a profile text, in place (the text is wiped): sealed when the text is
 // that of a protected profile, else today's form. The key is the one held for path when the
-// password is still the same; for a new or changed password a key with a fresh salt, which
-// is then held. False when the key or the file could not be made.
+// password is still the same; for a new or changed password a key with a fresh salt, held
+// once ProfileFileWritten(path) says that the bytes took the file's place (until then the
+// file is the one of the key held before). False when the key or the file could not be made.
 bool EncodeProfileFile(const QString& path, std::string& text);
+// The bytes that EncodeProfileFile last made for path are the file now.
+void ProfileFileWritten(const QString& path);
 
 enum class TUnlock {
   Opened,         // the password is the file's; its key is held for the run
