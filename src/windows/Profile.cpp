@@ -155,12 +155,17 @@ bool TfrProfile::IsListed(const std::string& name) const {
 }
 
 bool TfrProfile::PasswordMatches(const QString& typed) const {
-  return CheckProfilePassword(SelectedProfile_, ToCp1250(typed));
+  std::string password = ToCp1250(typed);
+  const bool matches = CheckProfilePassword(SelectedProfile_, password);
+  Wipe(password);
+  return matches;
 }
 
 void TfrProfile::bOKClick() {
   if (ProfileProtected_) {
-    const TUnlock unlocked = UnlockProfile(SelectedProfile_, ToCp1250(ui->lePassword->text()));
+    std::string password = ToCp1250(ui->lePassword->text());
+    const TUnlock unlocked = UnlockProfile(SelectedProfile_, password);
+    Wipe(password);
     if (unlocked != TUnlock::Opened) {
       // A damaged file has been told by the store.
       if (unlocked == TUnlock::WrongPassword)
