@@ -6,8 +6,6 @@
 #include <chrono>
 #include <sstream>
 
-#include "core/Config.h"
-
 namespace fakes {
 namespace {
 
@@ -48,10 +46,7 @@ FakeTelekom::FakeTelekom(FakeHttpServer::Scheme scheme, bool pointConfig)
   server_->onGet(kCreditPath, answer);
   server_->onPost(kSendPath, answer);
   server_->onGet(kLogoutPath, answer);
-  if (pointConfig) {
-    previousBaseUrl_ = Cfg(kConfigKey);
-    pointedConfig_ = Config::instance().set(kConfigKey, server_->baseUrl());
-  }
+  if (pointConfig) config_.set(kConfigKey, server_->baseUrl());
 }
 
 FakeTelekom::~FakeTelekom() {
@@ -62,7 +57,6 @@ FakeTelekom::~FakeTelekom() {
   stopping_.notify_all();
   server_.reset();
   hangUps_.clear();
-  if (pointedConfig_) Config::instance().set(kConfigKey, previousBaseUrl_);
 }
 
 void FakeTelekom::setAccount(std::string login, std::string password) {

@@ -37,6 +37,7 @@
 #include <string>
 #include <vector>
 
+#include "fakes/ConfigOverride.h"
 #include "fakes/FakeHttpServer.h"
 #include "fakes/RawSocketServer.h"
 
@@ -146,8 +147,7 @@ class FakeTelekom {
 
   // Stopped first when the fake ends, so that no answer runs on a half-destroyed fake.
   std::unique_ptr<FakeHttpServer> server_;
-  std::string previousBaseUrl_;
-  bool pointedConfig_ = false;
+  ConfigOverride config_;
 
   mutable std::mutex mutex_;
   std::condition_variable stopping_;
