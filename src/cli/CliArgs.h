@@ -30,6 +30,7 @@ struct TCliArgs {
   bool Help = false;
   bool Version = false;
   bool Log = false;
+  bool Demo = false;  // the demo's services, data folder and profile
   std::optional<std::string> Profile;
   TCommand Command = TCommand::None;
   std::vector<std::string> Operands;  // accounts add: NAME TYPE LOGIN; send: ACCOUNT TEXT; ...
