@@ -23,6 +23,10 @@ enum class TCommand {
   Status,
   Send,
   History,
+  Contacts,
+  ContactsAdd,
+  ContactsRemove,
+  Templates,
   UpdateCheck
 };
 
@@ -33,7 +37,8 @@ struct TCliArgs {
   bool Demo = false;  // the demo's services, data folder and profile
   std::optional<std::string> Profile;
   TCommand Command = TCommand::None;
-  std::vector<std::string> Operands;  // accounts add: NAME TYPE LOGIN; send: ACCOUNT TEXT; ...
+  // accounts add: NAME TYPE LOGIN; send: ACCOUNT TEXT; contacts add: NAME NUMBER; ...
+  std::vector<std::string> Operands;
   // send
   std::string To;
   bool Flash = false;
@@ -42,6 +47,8 @@ struct TCliArgs {
   bool DeliveryReport = false;
   // history: at most this many entries
   std::optional<int> Limit;
+  // contacts add: the contact's group
+  std::string Group;
 };
 
 struct TParsedArgs {
