@@ -143,8 +143,7 @@ TParsedArgs ParseArgs(const std::vector<std::string>& args) {
   if (!shape)
     error = "Chýba príkaz.";
   else if (out.Operands.size() != shape->Operands)
-    error =
-        "Použitie: poslik-cli [--profile NÁZOV] [--log] [--demo] " + std::string(shape->Synopsis);
+    error = "Použitie: poslik-cli [--profile NÁZOV] [--log] " + std::string(shape->Synopsis);
   return parsed;
 }
 
