@@ -2,11 +2,13 @@
 // and a status check and a send through the demo's own services in this process.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QTreeWidget>
+#include <map>
 #include <set>
 
 #include "core/Version.h"
@@ -110,15 +112,21 @@ TEST_F(DemoScreenshots, TheTourOfTheDemo) {
   frMain->WideWindow(Get<QWidget>("lHistoria"));  // the new row of the history
   save(*frMain, "demo-history.png");
 
+  const std::map<std::string, const char*> files = {{"TfrKonta", "demo-accounts.png"},
+                                                    {"TfrSetup", "demo-settings.png"},
+                                                    {"TfrKontakt", "demo-contact.png"}};
   frMain->SetModalRunner([&](QDialog& dialog) {
     dialog.show();
-    save(dialog, dialog.metaObject()->className() == std::string("TfrKonta") ? "demo-accounts.png"
-                                                                             : "demo-settings.png");
+    save(dialog, files.at(dialog.metaObject()->className()));
     dialog.hide();
     return int(QDialog::Rejected);
   });
   Click("bUpravit");
   Click("tbSetup");
+  frMain->WideWindow(Get<QWidget>("lAdresar"));
+  auto* contacts = Get<QTreeWidget>("lvAdresar");
+  contacts->setCurrentItem(contacts->topLevelItem(2));
+  frMain->findChild<QAction*>(QStringLiteral("miaUpravit"))->trigger();
 }
 
 }  // namespace
