@@ -39,14 +39,14 @@ std::string Joined(const std::vector<std::string>& items, const char* separator)
 
 }  // namespace
 
-FakeTelekom::FakeTelekom(FakeHttpServer::Scheme scheme, bool pointConfig)
+FakeTelekom::FakeTelekom(FakeHttpServer::Scheme scheme)
     : server_(std::make_unique<FakeHttpServer>(scheme)) {
   auto answer = [this](const RecordedRequest& request) { return Answer(request); };
   server_->onPost(kLoginPath, answer);
   server_->onGet(kCreditPath, answer);
   server_->onPost(kSendPath, answer);
   server_->onGet(kLogoutPath, answer);
-  if (pointConfig) config_.set(kConfigKey, server_->baseUrl());
+  config_.set(kConfigKey, server_->baseUrl());
 }
 
 FakeTelekom::~FakeTelekom() {

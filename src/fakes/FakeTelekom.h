@@ -71,10 +71,8 @@ class FakeTelekom {
   };
 
   // Starts listening and points TelekomBaseURL at baseUrl() until destroyed (the previous
-  // value comes back then). With pointConfig false the configuration is left alone (a demo
-  // service that runs in its own process).
-  explicit FakeTelekom(FakeHttpServer::Scheme scheme = FakeHttpServer::Scheme::Http,
-                       bool pointConfig = true);
+  // value comes back then).
+  explicit FakeTelekom(FakeHttpServer::Scheme scheme = FakeHttpServer::Scheme::Http);
   ~FakeTelekom();
   FakeTelekom(const FakeTelekom&) = delete;
   FakeTelekom& operator=(const FakeTelekom&) = delete;
