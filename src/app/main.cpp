@@ -11,6 +11,7 @@
 #include "core/Platform.h"
 #include "demo/Demo.h"
 #include "mainwindow/AppStart.h"
+#include "mainwindow/MainWidgets.h"
 #include "mainwindow/SingleInstance.h"
 #include "windows/QtDialogs.h"
 #include "windows/Translations.h"
@@ -32,6 +33,9 @@ std::unique_ptr<TDemo> StartDemo(QStringList& arguments) {
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Poslik"));
+  // Every window shows the program's icon; the desktop matches them to poslik.desktop.
+  QApplication::setWindowIcon(AppIcon());
+  QApplication::setDesktopFileName(QStringLiteral("poslik"));
   InstallQtPlatform();
   InstallQtTranslations(app);
 

@@ -85,9 +85,8 @@ void TfrMain::FormCreate(bool logging) {
   frSetup_ = std::make_unique<TfrSetup>(*this, this);
 
   SetupToolbar();
-  const QIcon icon = AppIcon();
-  setWindowIcon(icon);
-  TrayIcon = new QSystemTrayIcon(icon, this);
+  setWindowIcon(AppIcon());
+  TrayIcon = new QSystemTrayIcon(TrayImage(), this);
   TrayIcon->setObjectName(QStringLiteral("TrayIcon"));
   connect(TrayIcon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
     if (r == QSystemTrayIcon::Trigger || r == QSystemTrayIcon::DoubleClick) TrayIconClick();
