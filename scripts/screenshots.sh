@@ -7,7 +7,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
-[ -x "$build/tests/gui_test_Main" ] && [ -x "$build/tests/gui_test_Demo" ] || ./scripts/build.sh "$build"
+if [ ! -x "$build/tests/gui_test_Main" ] || [ ! -x "$build/tests/gui_test_Demo" ]; then
+  ./scripts/build.sh "$build"
+fi
 cmake --build "$build" --target gui_test_Main gui_test_Demo
 out="$(cd "$build" && pwd)/screenshots"
 mkdir -p "$out"
