@@ -102,9 +102,8 @@ void TEngineThread::DoLogin() {
   if (!Net) return;  // an engine without the HTTP engine reports the request as not completed
   TNetAction* request = Net->NewPost(kRequestName, Url("/cgi-bin/account"));
   request->PostData = LoginBody(LoginName, Password);
-  request->AddSecret(Password);
   std::string reply;
-  if (!Ask(request, reply)) return;
+  if (!Ask(Masked(request), reply)) return;
   const TLoginReply r = ReadLoginReply(reply);
   LoggedIn = r.LoggedIn;
   Credit = r.Credit;
@@ -126,15 +125,6 @@ void TEngineThread::DoSend() {
   send->PostData = SendBody(Recipients, MessageField, Text);
   std::string reply;
   if (Ask(send, reply)) SendStatus = ReadSendReply(reply);
-}
-
-bool TEngineThread::Ask(TNetAction* request, std::string& reply) {
-  Net->Perform(request, reply);
-  HttpOK = request->Success;
-  ErrorCode = request->ErrorCode;
-  ErrorText = request->ErrorText;
-  Net->ReleaseRequest(request);
-  return HttpOK;
 }
 
 }  // namespace smsFishText

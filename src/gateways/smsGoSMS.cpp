@@ -120,24 +120,26 @@ TEngineThread::TEngineThread(TGoSMSEngine& engine)
       LoginToken(engine.LoginToken) {}
 
 // Status check: the token request, then the credit request, whose outcome is reported.
-// Before a send: the token request alone; the password is checked only by the send.
+// Before a send: the token request alone; the password is checked only by the send. The
+// request log masks the password and the digest.
 void TEngineThread::DoLogin() {
   if (!Net) return;  // an engine without the HTTP engine reports the request as not completed
   const std::string login = QueryParamEncode(LoginName);
   std::string token;
   TNetAction* tokenRequest = Net->NewPost(kRequestName, Api() + "?login=" + login);
   tokenRequest->Referer = Api();
-  if (!Ask(tokenRequest, {}, token)) return;
+  if (!Ask(Masked(tokenRequest), token)) return;
   LoginToken = token;
   if (ForSending) {
     LoggedIn = true;
     return;
   }
   const std::string auth = Auth();
+  TNetAction* credit =
+      Net->NewGet(kRequestName, Api() + "?login=" + login + "&auth=" + QueryParamEncode(auth) +
+                                    "&command=credit");
   std::string reply;
-  if (Ask(Net->NewGet(kRequestName, Api() + "?login=" + login + "&auth=" + QueryParamEncode(auth) +
-                                        "&command=credit"),
-          auth, reply)) {
+  if (Ask(Masked(credit, {auth}), reply)) {
     const TCreditReply r = ReadCreditReply(reply);
     LoggedIn = r.LoggedIn;
     Credit = r.Credit;
@@ -147,31 +149,18 @@ void TEngineThread::DoLogin() {
 void TEngineThread::DoSend() {
   if (!Net) return;
   const std::string auth = Auth();
+  TNetAction* send = Net->NewGet(
+      kRequestName, Api() + "?login=" + URLEncode(LoginName) + "&auth=" + URLEncode(auth) +
+                        "&command=send&number=" + URLEncode(NumberList(Recipients)) +
+                        "&message=" + URLEncode(Text));
   std::string reply;
-  if (Ask(Net->NewGet(kRequestName,
-                      Api() + "?login=" + URLEncode(LoginName) + "&auth=" + URLEncode(auth) +
-                          "&command=send&number=" + URLEncode(NumberList(Recipients)) +
-                          "&message=" + URLEncode(Text)),
-          auth, reply)) {
+  if (Ask(Masked(send, {auth}), reply)) {
     const TSendReply r = ReadSendReply(reply);
     LoggedIn = r.LoggedIn;
     SendStatus = r.SendStatus;
     Credit = r.Credit;
     Price = r.Price;
   }
-}
-
-// Performs and releases the request, whose outcome becomes the reported one. The request
-// log masks the password and the digest.
-bool TEngineThread::Ask(TNetAction* request, const std::string& auth, std::string& reply) {
-  request->AddSecret(Password);
-  request->AddSecret(auth);
-  Net->Perform(request, reply);
-  HttpOK = request->Success;
-  ErrorCode = request->ErrorCode;
-  ErrorText = request->ErrorText;
-  Net->ReleaseRequest(request);
-  return HttpOK;
 }
 
 std::string TEngineThread::Auth() const {

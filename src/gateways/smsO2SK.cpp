@@ -176,15 +176,6 @@ TEngineThread::TEngineThread(TO2SKEngine& engine)
       Recipients(engine.Recipients),
       FormTimestamp(engine.FormTimestamp) {}
 
-bool TEngineThread::Ask(TNetAction* request, std::string& reply) {
-  reply.clear();
-  Net->Perform(request, reply);
-  HttpOK = request->Success;
-  ErrorCode = request->ErrorCode;
-  ErrorText = request->ErrorText;
-  return HttpOK;
-}
-
 // The SMS page; when it leads to the authentication service's login form, the login; when
 // that leads to its consent form, the consent. The last page reached decides. A portal
 // login kept in the account's cookie jar gets the SMS page at once.
@@ -193,22 +184,21 @@ void TEngineThread::DoLogin() {
   if (!Net) return;  // an engine without the HTTP engine reports the request as not completed
   std::string reply;
   TNetAction* request = Net->NewGet(JarName, SmsPageURL());
-  bool ok = Ask(request, reply);
+  bool ok = Perform(request, reply);
   if (ok) {
     if (const std::string key = ReadSessionDataKey(reply); !key.empty()) {
       request = Net->NewPostAfter(JarName, Cfg("O2SKAuthBaseURL") + "/commonauth", request);
       request->PostData = "sessionDataKey=" + key +
                           "&authType=UID&username=" + URLEncode(LoginName) +
                           "&password=" + URLEncode(Password) + "&captcha=";
-      request->AddSecret(Password);
-      ok = Ask(request, reply);
+      ok = Perform(Masked(request), reply);
     }
   }
   if (ok) {
     if (const std::string key = ReadSessionDataKeyConsent(reply); !key.empty()) {
       request = Net->NewPostAfter(JarName, Cfg("O2SKAuthBaseURL") + "/oauth2/authorize", request);
       request->PostData = "consent=approveAlways&sessionDataKeyConsent=" + key;
-      ok = Ask(request, reply);
+      ok = Perform(request, reply);
     }
   }
   if (ok) {
@@ -230,7 +220,6 @@ void TEngineThread::DoSend() {
     request->Referer = SmsPageURL();
     request->PostData = SendBody(FormTimestamp, form, Text);
     if (Ask(request, reply)) statuses = RecipientStatuses(reply, form.Normalised);
-    Net->ReleaseRequest(request);
   }
   for (size_t i = 0; i < form.Normalised.size(); ++i) {
     TBaseResult r;

@@ -174,7 +174,7 @@ void TEngineThread::DoLogin() {
   const std::string login = LoginSite() + kLoginPath;
   std::string reply;
   TNetAction* last = Net->NewGet(kRequestName, Portal() + kSmsPage);
-  if (Perform(last, reply)) {
+  if (Perform(Masked(last), reply)) {
     if (const std::string token = ReadAuthToken(reply); !token.empty()) {
       const std::string credentials = "auth=" + URLEncode(token) +
                                       "&userName=" + URLEncode(LoginName) +
@@ -182,18 +182,18 @@ void TEngineThread::DoLogin() {
       if (LoginName.find('@') != std::string::npos) {
         last = Net->NewPostAfter(kRequestName, login, last);
         last->PostData = credentials;
-        Perform(last, reply);
+        Perform(Masked(last), reply);
       } else {
         Net->ReleaseRequest(last);  // the login site's form is asked for without a Referer
         last = Net->NewGet(kRequestName,
                            login + "?auth=" + token + "&method=account.orangePortalLdapMethod");
-        if (Perform(last, reply)) {
+        if (Perform(Masked(last), reply)) {
           last = Net->NewPostAfter(kRequestName, login, last);
           last->PostData = credentials;
-          if (Perform(last, reply)) {
+          if (Perform(Masked(last), reply)) {
             if (const std::string decline = ReadDeclineLink(reply); !decline.empty()) {
               last = Net->NewGetAfter(kRequestName, LoginSite() + decline, last);
-              Perform(last, reply);
+              Perform(Masked(last), reply);
             }
           }
         }
@@ -214,8 +214,7 @@ void TEngineThread::DoSend() {
   request->Referer = Portal() + kSmsPage;
   request->PostData = SendFormBody(Text, Recipients, Flash, PrepaidForm);
   std::string reply;
-  if (Perform(request, reply)) SendStatus = ReadSendReply(reply);
-  Net->ReleaseRequest(request);
+  if (Ask(Masked(request), reply)) SendStatus = ReadSendReply(reply);
 }
 
 void TEngineThread::DoLogout() {
@@ -223,18 +222,7 @@ void TEngineThread::DoLogout() {
   TNetAction* request = Net->NewGet(kRequestName, Portal() + "/do-logout?returnTo=Lw==");
   request->Referer = PlainHttp(Portal()) + "/comm/sms/message.dwp";
   std::string reply;
-  Perform(request, reply);
-  Net->ReleaseRequest(request);
-}
-
-bool TEngineThread::Perform(TNetAction* request, std::string& reply) {
-  request->AddSecret(Password);
-  reply.clear();
-  Net->Perform(request, reply);
-  HttpOK = request->Success;
-  ErrorCode = request->ErrorCode;
-  ErrorText = request->ErrorText;
-  return HttpOK;
+  Ask(Masked(request), reply);
 }
 
 }  // namespace smsOrangeportal

@@ -125,13 +125,11 @@ TEngineThread::TEngineThread(TSMSBranaEngine& engine)
 
 void TEngineThread::DoLogin() {
   if (!Net) return;  // an engine without the HTTP engine reports the request as not completed
+  TNetAction* credit = Net->NewPost(
+      kRequestName, Cfg("SMSBranaCreditBaseURL") + "/https/check_credit.php?login=" +
+                        CreditParamEncode(LoginName) + "&password=" + CreditParamEncode(Password));
   std::string reply;
-  if (!Ask(Net->NewPost(kRequestName,
-                        Cfg("SMSBranaCreditBaseURL") +
-                            "/https/check_credit.php?login=" + CreditParamEncode(LoginName) +
-                            "&password=" + CreditParamEncode(Password)),
-           reply))
-    return;
+  if (!Ask(MaskedBoth(credit), reply)) return;
   const TCreditReply r = ReadCreditReply(reply);
   LoggedIn = r.LoggedIn;
   Credit = r.Credit;
@@ -145,12 +143,12 @@ void TEngineThread::DoSend() {
     TBaseResult result;
     result.Number = number;
     result.Status = ssFailed;
+    TNetAction* send =
+        Net->NewGet(kRequestName, Cfg("SMSBranaSendBaseURL") + "/https/send_sms.php?login=" +
+                                      URLEncode(LoginName) + "&password=" + URLEncode(Password) +
+                                      "&to=" + URLEncode(number) + "&sms_text=" + URLEncode(Text));
     std::string reply;
-    if (Ask(Net->NewGet(kRequestName, Cfg("SMSBranaSendBaseURL") +
-                                          "/https/send_sms.php?login=" + URLEncode(LoginName) +
-                                          "&password=" + URLEncode(Password) + "&to=" +
-                                          URLEncode(number) + "&sms_text=" + URLEncode(Text)),
-            reply)) {
+    if (Ask(MaskedBoth(send), reply)) {
       const TSendReply r = ReadSendReply(reply);
       result.Status = r.Status;
       result.ErrorText = r.ErrorText;
@@ -166,15 +164,8 @@ void TEngineThread::DoSend() {
   }
 }
 
-bool TEngineThread::Ask(TNetAction* request, std::string& reply) {
-  request->AddSecret(Password);
-  request->AddSecret(CreditParamEncode(Password));
-  Net->Perform(request, reply);
-  HttpOK = request->Success;
-  ErrorCode = request->ErrorCode;
-  ErrorText = request->ErrorText;
-  Net->ReleaseRequest(request);
-  return HttpOK;
+TNetAction* TEngineThread::MaskedBoth(TNetAction* request) const {
+  return Masked(request, {CreditParamEncode(Password)});
 }
 
 }  // namespace smsSMSBrana

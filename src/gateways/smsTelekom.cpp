@@ -130,14 +130,15 @@ void TEngineThread::DoLogin() {
   TNetAction* login = Net->NewPost(kRequestName, Url(kLoginPath));
   login->PostData = LoginBody(LoginName, Password);
   std::string reply;
-  if (!Fetch(login, kLoginReferer, reply, true)) return;
+  if (!Ask(Referred(login, kLoginReferer), reply)) return;
   const TLoginReply r = ReadLoginReply(reply);
   LoggedIn = r.LoggedIn;
   Credit = r.Credit;
   if (!LoggedIn) return;
+  TNetAction* balance = Referred(Net->NewGet(kRequestName, Url(kCreditPath)), kCreditReferer);
   std::string page;
-  if (Fetch(Net->NewGet(kRequestName, Url(kCreditPath)), kCreditReferer, page, false))
-    Credit = ReadCreditPage(page);
+  if (Net->Perform(balance, page)) Credit = ReadCreditPage(page);
+  Net->ReleaseRequest(balance);
 }
 
 void TEngineThread::DoSend() {
@@ -145,7 +146,7 @@ void TEngineThread::DoSend() {
   TNetAction* send = Net->NewPost(kRequestName, Url(kSendPath));
   send->PostData = SendBody(Text, Flash, Archive, DeliveryReport, Recipients);
   std::string reply;
-  if (!Fetch(send, kSendReferer, reply, true)) return;
+  if (!Ask(Referred(send, kSendReferer), reply)) return;
   const TSendReply r = ReadSendReply(reply);
   Sent = r.Sent;
   Saved = r.Saved;
@@ -155,21 +156,12 @@ void TEngineThread::DoSend() {
 void TEngineThread::DoLogout() {
   if (!Net) return;
   std::string reply;
-  Fetch(Net->NewGet(kRequestName, Url(kLogoutPath)), kLogoutReferer, reply, true);
+  Ask(Referred(Net->NewGet(kRequestName, Url(kLogoutPath)), kLogoutReferer), reply);
 }
 
-bool TEngineThread::Fetch(TNetAction* request, const char* referer, std::string& reply,
-                          bool decides) {
+TNetAction* TEngineThread::Referred(TNetAction* request, const char* referer) const {
   request->Referer = Url(referer);
-  request->AddSecret(Password);
-  const bool done = Net->Perform(request, reply);
-  if (decides) {
-    HttpOK = request->Success;
-    ErrorCode = request->ErrorCode;
-    ErrorText = request->ErrorText;
-  }
-  Net->ReleaseRequest(request);
-  return done;
+  return Masked(request);
 }
 
 }  // namespace smsTelekom
