@@ -39,10 +39,6 @@ constexpr size_t kFieldWindow = 200;
 
 std::string Url(std::string_view path) { return Cfg("FishTextBaseURL") + std::string(path); }
 
-bool Contains(std::string_view text, std::string_view marker) {
-  return text.find(marker) != std::string_view::npos;
-}
-
 }  // namespace
 
 std::string LoginBody(std::string_view login, std::string_view password) {

@@ -38,16 +38,10 @@ const char kRequestName[] = "GoSMS";
 
 std::string Api() { return Cfg("GoSMSBaseURL") + "/sms/sendsms/"; }
 
-bool Contains(std::string_view text, std::string_view marker) {
-  return text.find(marker) != std::string_view::npos;
-}
-
 // The number on the line that begins after key, with "." as the decimal point; -1 when the
 // line is missing or holds no such number.
 long double FigureAfter(std::string_view key, std::string_view reply) {
-  long double value = CREDIT_UNKNOWN;
-  ParseDecimal(ExtractBetween(key, "\n", reply, true), value);
-  return value;
+  return DecimalOr(ExtractBetween(key, "\n", reply, true), CREDIT_UNKNOWN);
 }
 
 }  // namespace
@@ -66,11 +60,7 @@ std::string AuthDigest(std::string_view bytes) {
 }
 
 std::string NumberList(const std::vector<std::string>& numbers) {
-  std::string joined;
-  for (size_t i = 0; i < numbers.size(); ++i) {
-    if (i > 0) joined += ',';
-    joined += numbers[i];
-  }
+  std::string joined = JoinList(numbers, ",");
   if (const size_t plus = joined.find('+'); plus != std::string::npos)
     joined.replace(plus, 1, "00");
   return joined;

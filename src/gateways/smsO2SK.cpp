@@ -37,16 +37,6 @@ const char kSendQuery[] =
     "&p_p_col_id=column-1&p_p_col_pos=1&p_p_col_count=2"
     "&_smsgateway_WAR_liferayportlets_action=actionSendSms";
 
-bool Contains(std::string_view text, std::string_view part) {
-  return text.find(part) != std::string_view::npos;
-}
-
-// Group 1 of the first match of a caseless expression, or "".
-std::string Group1(const RegexHandle& regex, std::string_view text) {
-  const std::vector<std::string> match = MatchRegex(regex, text);
-  return match.size() > 1 ? match[1] : std::string();
-}
-
 // The portal's sentences that the send reply is told by, in the order they are looked for.
 struct TSendMarker {
   std::string Text;
@@ -114,19 +104,19 @@ std::string SendBody(const std::string& formTimestamp, const TRecipientForm& rec
 std::string ReadSessionDataKey(std::string_view page) {
   static const RegexHandle regex =
       CompileRegex(R"re(name="sessionDataKey" ?\r\n +value="([^"]+)")re", true);
-  return Group1(regex, page);
+  return MatchGroup1(regex, page);
 }
 
 std::string ReadSessionDataKeyConsent(std::string_view page) {
   static const RegexHandle regex =
       CompileRegex(R"re(name="sessionDataKeyConsent" ?\r\n +value="([^"]+)")re", true);
-  return Group1(regex, page);
+  return MatchGroup1(regex, page);
 }
 
 std::string ReadFormTimestamp(std::string_view page) {
   static const RegexHandle regex =
       CompileRegex(R"re(name="formTimestamp" value="([^"]+)")re", true);
-  return Group1(regex, page);
+  return MatchGroup1(regex, page);
 }
 
 // The authentication service's verdict in the address wins over what the page shows.

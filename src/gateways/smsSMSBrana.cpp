@@ -35,8 +35,6 @@ namespace {
 
 const char kRequestName[] = "sms-brana";
 
-bool IsBlankOrControl(char c) { return static_cast<unsigned char>(c) <= 0x20; }
-
 std::string Reason(const std::string& field) { return field.substr(0, kMaxReasonLength); }
 
 }  // namespace
@@ -62,15 +60,7 @@ bool IsOK(const std::vector<std::string>& fields) {
   return fields.size() == 5 && fields[0].compare(0, 2, "OK") == 0;
 }
 
-long double ReadFigure(const std::string& field) {
-  size_t from = 0;
-  size_t to = field.size();
-  while (from < to && IsBlankOrControl(field[from])) ++from;
-  while (to > from && IsBlankOrControl(field[to - 1])) --to;
-  long double value = CREDIT_UNKNOWN;
-  ParseDecimal(field.substr(from, to - from), value);
-  return value;
-}
+long double ReadFigure(const std::string& field) { return DecimalOr(field, CREDIT_UNKNOWN); }
 
 std::string CreditParamEncode(std::string_view text) {
   std::string out;

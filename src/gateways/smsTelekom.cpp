@@ -1,7 +1,5 @@
 #include "gateways/smsTelekom.h"
 
-#include <charconv>
-
 #include "core/CodePage.h"
 #include "core/Config.h"
 #include "core/Funkcie.h"
@@ -50,17 +48,8 @@ const TMarkers& Markers() {
   return markers;
 }
 
-bool Contains(std::string_view text, std::string_view marker) {
-  return text.find(marker) != std::string_view::npos;
-}
-
 // A whole number in decimal, as the portal writes its counts; -1 for anything else.
-int WholeNumber(const std::string& text) {
-  int value = 0;
-  const char* end = text.data() + text.size();
-  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  return text.empty() || ec != std::errc() || ptr != end ? -1 : value;
-}
+int WholeNumber(const std::string& text) { return WholeNumberOr(text, -1); }
 
 std::string Url(const char* path) { return Cfg("TelekomBaseURL") + path; }
 

@@ -46,14 +46,9 @@ const char kSsoEntry[] =
     "26SID%3D_";
 const char kSecurityProcess[] = "/web/my-3/webtext-security-process/";
 
-bool Contains(std::string_view text, std::string_view marker) {
-  return text.find(marker) != std::string_view::npos;
-}
-
 // Group 1 of pattern in text, searched once from its start; "" without a match.
 std::string Group1(std::string_view pattern, std::string_view text) {
-  const std::vector<std::string> groups = MatchRegex(CompileRegex(pattern, true), text);
-  return groups.size() > 1 ? groups[1] : std::string();
+  return MatchGroup1(CompileRegex(pattern, true), text);
 }
 
 // A count as the pages show it: decimal digits only, within the range of an int.

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Funkcie.h"
 #include "store/Accounts.h"
 #include "store/ListStore.h"
 #include "support/TestSupport.h"
@@ -27,10 +28,6 @@ struct Outcome {
 
 inline std::ostream& operator<<(std::ostream& os, const Outcome& o) {
   return os << "exit " << o.exitCode << "\n--- stdout\n" << o.out << "--- stderr\n" << o.err;
-}
-
-inline bool Contains(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
 }
 
 class CliTest : public ::testing::Test {
