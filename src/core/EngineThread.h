@@ -131,9 +131,20 @@ class TGatewayEngine : public TBaseEngine {
     State = state;
     StartWorker(std::make_unique<Worker>(static_cast<Engine&>(*this)));
   }
+  // Keeps the credentials and starts a login.
+  void StartLogin(const std::string& login, const std::string& password) {
+    LoginName = login;
+    Password = password;
+    Start(esLogin);
+  }
   // The worker of a copy-back, as the gateway's own class.
   static const Worker& Findings(const TBaseEngineThread& worker) {
     return static_cast<const Worker&>(worker);
+  }
+  // Findings, after the common findings were taken (CopyCommon).
+  const Worker& TakeCommon(const TBaseEngineThread& worker) {
+    CopyCommon(worker);
+    return Findings(worker);
   }
   // Calls the handler from the result timer with the engine and these values. The handler is
   // copied first: it may release this engine.

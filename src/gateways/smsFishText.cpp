@@ -128,9 +128,7 @@ void TEngineThread::DoSend() {
 TFishTextEngine::TFishTextEngine(TNetEngine* net) : TGatewayEngine(smsFishText::kFacts, net) {}
 
 void TFishTextEngine::Login(const std::string& login, const std::string& password) {
-  LoginName = login;
-  Password = password;
-  Start(esLogin);
+  StartLogin(login, password);
 }
 
 void TFishTextEngine::Send(const std::string& text, const std::vector<std::string>& recipients) {
@@ -142,15 +140,13 @@ void TFishTextEngine::Send(const std::string& text, const std::vector<std::strin
 void TFishTextEngine::Logout() { Start(esLogout); }
 
 void TFishTextEngine::LoginDone(const TBaseEngineThread& base) {
-  const auto& worker = Findings(base);
-  CopyCommon(worker);
+  const auto& worker = TakeCommon(base);
   Credit = worker.Credit;
   DeliverLogin(HttpOK, ErrorCode, ErrorText, LoggedIn, Credit);
 }
 
 void TFishTextEngine::SendDone(const TBaseEngineThread& base) {
-  const auto& worker = Findings(base);
-  CopyCommon(worker);
+  const auto& worker = TakeCommon(base);
   SendStatus = worker.SendStatus;
   Credit = worker.Credit;
   MessageField = worker.MessageField;

@@ -162,10 +162,8 @@ std::string TEngineThread::Auth() const {
 TGoSMSEngine::TGoSMSEngine(TNetEngine* net) : TGatewayEngine(smsGoSMS::kFacts, net) {}
 
 void TGoSMSEngine::Login(const std::string& login, const std::string& password, bool forSending) {
-  LoginName = login;
-  Password = password;
   ForSending = forSending;
-  Start(esLogin);
+  StartLogin(login, password);
 }
 
 void TGoSMSEngine::Send(const std::string& text, const std::vector<std::string>& recipients) {
@@ -175,16 +173,14 @@ void TGoSMSEngine::Send(const std::string& text, const std::vector<std::string>&
 }
 
 void TGoSMSEngine::LoginDone(const TBaseEngineThread& worker) {
-  const auto& w = Findings(worker);
-  CopyCommon(w);
+  const auto& w = TakeCommon(worker);
   LoginToken = w.LoginToken;
   Credit = w.Credit;
   DeliverLogin(HttpOK, ErrorCode, ErrorText, LoggedIn, Credit);
 }
 
 void TGoSMSEngine::SendDone(const TBaseEngineThread& worker) {
-  const auto& w = Findings(worker);
-  CopyCommon(w);
+  const auto& w = TakeCommon(worker);
   SendStatus = w.SendStatus;
   Credit = w.Credit;
   Price = w.Price;

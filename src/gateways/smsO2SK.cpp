@@ -227,10 +227,8 @@ void TEngineThread::DoSend() {
 TO2SKEngine::TO2SKEngine(TNetEngine* net) : TGatewayEngine(smsO2SK::kFacts, net) {}
 
 void TO2SKEngine::Login(const std::string& login, const std::string& password) {
-  LoginName = login;
-  Password = password;
   FormTimestamp.clear();
-  Start(esLogin);
+  StartLogin(login, password);
 }
 
 void TO2SKEngine::Send(const std::string& text, const std::vector<std::string>& recipients) {
@@ -242,16 +240,14 @@ void TO2SKEngine::Send(const std::string& text, const std::vector<std::string>& 
 void TO2SKEngine::Logout() { Start(esLogout); }
 
 void TO2SKEngine::LoginDone(const TBaseEngineThread& base) {
-  const auto& worker = Findings(base);
-  CopyCommon(worker);
+  const auto& worker = TakeCommon(base);
   FormTimestamp = worker.FormTimestamp;
   LoginStatus = worker.LoginStatus;
   DeliverLogin(HttpOK, ErrorCode, ErrorText, LoggedIn, LoginStatus);
 }
 
 void TO2SKEngine::SendDone(const TBaseEngineThread& base) {
-  const auto& worker = Findings(base);
-  CopyCommon(worker);
+  const auto& worker = TakeCommon(base);
   Results = worker.Results;
   DeliverSend(Results);
 }

@@ -217,9 +217,7 @@ void TEngineThread::DoLogout() {
 TOrangeEngine::TOrangeEngine(TNetEngine* net) : TGatewayEngine(smsOrangeportal::kFacts, net) {}
 
 void TOrangeEngine::Login(const std::string& login, const std::string& password) {
-  LoginName = login;
-  Password = password;
-  Start(esLogin);
+  StartLogin(login, password);
 }
 
 void TOrangeEngine::Send(const std::string& text, const std::vector<std::string>& recipients,
@@ -236,16 +234,14 @@ void TOrangeEngine::Send(const std::string& text, const std::vector<std::string>
 void TOrangeEngine::Logout() { Start(esLogout); }
 
 void TOrangeEngine::LoginDone(const TBaseEngineThread& base) {
-  const auto& worker = Findings(base);
-  CopyCommon(worker);
+  const auto& worker = TakeCommon(base);
   Remaining = worker.Remaining;
   UsageText = worker.UsageText;
   DeliverLogin(HttpOK, ErrorCode, ErrorText, LoggedIn, Remaining, UsageText);
 }
 
 void TOrangeEngine::SendDone(const TBaseEngineThread& base) {
-  const auto& worker = Findings(base);
-  CopyCommon(worker);
+  const auto& worker = TakeCommon(base);
   SendStatus = worker.SendStatus;
   DeliverSend(HttpOK, ErrorCode, ErrorText, Recipients, SendStatus);
 }

@@ -163,8 +163,7 @@ TNetAction* TEngineThread::MaskedBoth(TNetAction* request) const {
 TSMSBranaEngine::TSMSBranaEngine(TNetEngine* net) : TGatewayEngine(smsSMSBrana::kFacts, net) {}
 
 void TSMSBranaEngine::Login(const std::string& login, const std::string& password) {
-  SetCredentials(login, password);
-  Start(esLogin);
+  StartLogin(login, password);
 }
 
 void TSMSBranaEngine::SetCredentials(const std::string& login, const std::string& password) {
@@ -181,8 +180,7 @@ void TSMSBranaEngine::Send(const std::string& text, const std::vector<std::strin
 void TSMSBranaEngine::Logout() { Start(esLogout); }
 
 void TSMSBranaEngine::LoginDone(const TBaseEngineThread& base) {
-  const auto& worker = Findings(base);
-  CopyCommon(worker);
+  const auto& worker = TakeCommon(base);
   Credit = worker.Credit;
   DeliverLogin(HttpOK, ErrorCode, ErrorText, LoggedIn, Credit);
 }

@@ -158,9 +158,7 @@ TNetAction* TEngineThread::Referred(TNetAction* request, const char* referer) co
 TTelekomEngine::TTelekomEngine(TNetEngine* net) : TGatewayEngine(smsTelekom::kFacts, net) {}
 
 void TTelekomEngine::Login(const std::string& login, const std::string& password) {
-  LoginName = login;
-  Password = password;
-  Start(esLogin);
+  StartLogin(login, password);
 }
 
 void TTelekomEngine::Send(const std::string& text, const std::vector<std::string>& recipients,
@@ -178,15 +176,13 @@ void TTelekomEngine::Send(const std::string& text, const std::vector<std::string
 void TTelekomEngine::Logout() { Start(esLogout); }
 
 void TTelekomEngine::LoginDone(const TBaseEngineThread& base) {
-  const auto& worker = Findings(base);
-  CopyCommon(worker);
+  const auto& worker = TakeCommon(base);
   Credit = worker.Credit;
   DeliverLogin(HttpOK, ErrorCode, ErrorText, LoggedIn, Credit);
 }
 
 void TTelekomEngine::SendDone(const TBaseEngineThread& base) {
-  const auto& worker = Findings(base);
-  CopyCommon(worker);
+  const auto& worker = TakeCommon(base);
   Sent = worker.Sent;
   Saved = worker.Saved;
   Credit = worker.Credit;

@@ -235,9 +235,7 @@ void TEngineThread::DoLogout() {
 TThreeEngine::TThreeEngine(TNetEngine* net) : TGatewayEngine(smsThree::kFacts, net) {}
 
 void TThreeEngine::Login(const std::string& login, const std::string& password) {
-  LoginName = login;
-  Password = password;
-  Start(esLogin);
+  StartLogin(login, password);
 }
 
 void TThreeEngine::Send(const std::string& text, const std::vector<std::string>& recipients) {
@@ -262,8 +260,7 @@ void TThreeEngine::LoginDone(const TBaseEngineThread& base) {
 }
 
 void TThreeEngine::SendDone(const TBaseEngineThread& base) {
-  const auto& worker = Findings(base);
-  CopyCommon(worker);
+  const auto& worker = TakeCommon(base);
   SendStatus = worker.SendStatus;
   Remaining = worker.Remaining;
   DeliverSend(HttpOK, ErrorCode, ErrorText, SendStatus, Remaining);
