@@ -21,14 +21,6 @@ using S = TLogStyle;
 
 namespace {
 
-using Lines = std::vector<std::pair<const char*, TLogStyle>>;
-
-std::vector<LogPiece> Pieces(const Lines& utf8) {
-  std::vector<LogPiece> out;
-  for (const auto& [text, style] : utf8) out.push_back({W(text), style});
-  return out;
-}
-
 // The window's start delays and result timer belong to the frame; the service's pause stays.
 class SMSBranaFlowTest : public ::testing::Test {
  protected:

@@ -37,12 +37,6 @@ class SendFlowTest : public ::testing::Test {
     return WaitFor([this] { return front.okEnabled; }, 10000);
   }
 
-  std::vector<LogPiece> Pieces(std::initializer_list<std::pair<const char*, TLogStyle>> utf8) {
-    std::vector<LogPiece> out;
-    for (const auto& [text, style] : utf8) out.push_back({W(text), style});
-    return out;
-  }
-
   ScopedDataDir data;
   ScopedScriptedPlatform platform;
   FakeGoSMS api;

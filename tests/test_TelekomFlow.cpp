@@ -18,7 +18,6 @@ using fakes::FakeTelekom;
 using fakes::Reply;
 using Call = fakes::FakeTelekom::Call;
 using S = TLogStyle;
-using Lines = std::vector<std::pair<const char*, TLogStyle>>;
 
 namespace {
 
@@ -43,17 +42,10 @@ class TelekomFlowTest : public ::testing::Test {
     return fake.calls();
   }
 
-  static std::vector<LogPiece> Pieces(const Lines& utf8) {
-    std::vector<LogPiece> out;
-    for (const auto& [text, style] : utf8) out.push_back({W(text), style});
-    return out;
-  }
   // The account line every outcome of the portal starts with, then lines.
   static std::vector<LogPiece> AfterHeader(const Lines& lines) {
-    std::vector<LogPiece> out =
-        Pieces({{"Telekom konto: ", S::Plain}, {"Môj Telekom\r\n\r\n", S::BoldNavy}});
-    for (const LogPiece& p : Pieces(lines)) out.push_back(p);
-    return out;
+    return Pieces(
+        Concat({{"Telekom konto: ", S::Plain}, {"Môj Telekom\r\n\r\n", S::BoldNavy}}, lines));
   }
 
   ScopedDataDir data;
