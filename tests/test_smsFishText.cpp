@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QFile>
 #include <QStringEncoder>
 #include <chrono>
 #include <clocale>
@@ -19,6 +17,7 @@
 #include "fakes/ScopedConfig.h"
 #include "fakes/TestPki.h"
 #include "gateways/smsFishText.h"
+#include "support/EngineRun.h"
 #include "support/TestSupport.h"
 
 using fakes::FakeFishText;
@@ -186,6 +185,7 @@ struct LoginOutcome {
   std::string error;
   bool loggedIn = false;
   long double credit = 0;
+  auto Handled() { return std::tie(success, code, error, loggedIn, credit); }
 };
 
 struct SendOutcome {
@@ -197,6 +197,7 @@ struct SendOutcome {
   long double credit = 0;
   std::string field;  // the engine's MessageField when the handler ran
   bool handlerRanBeforeSendReturned = false;
+  auto Handled() { return std::tie(success, code, error, status, credit); }
 };
 
 class FishTextTest : public ::testing::Test {
@@ -206,11 +207,7 @@ class FishTextTest : public ::testing::Test {
   LoginOutcome StatusCheck(const std::string& login, const std::string& password,
                            TNetEngine* net = nullptr) {
     TFishTextEngine engine(net ? net : &net_);
-    LoginOutcome r;
-    engine.OnLoginResult = Recorder(engine, r);
-    engine.Login(login, password);
-    EXPECT_TRUE(WaitFor([&] { return r.calls > 0; }, 10000)) << "no login result";
-    return r;
+    return StatusCheckOn<LoginOutcome>(engine, login, password);
   }
 
   // The login and, from its handler as the send button does, the send; none after a
@@ -221,37 +218,18 @@ class FishTextTest : public ::testing::Test {
                                                     const std::vector<std::string>& numbers,
                                                     TNetEngine* net = nullptr) {
     TFishTextEngine engine(net ? net : &net_);
-    LoginOutcome l;
-    SendOutcome s;
     bool sendReturned = false;
-    engine.OnSendResult = [&](TFishTextEngine* sender, bool success, int code, std::string error,
-                              std::uint8_t status, long double credit) {
-      EXPECT_EQ(sender, &engine);
-      s = {s.calls + 1,          success,      code, std::move(error), status, credit,
-           sender->MessageField, !sendReturned};
-    };
-    const auto record = Recorder(engine, l);
-    engine.OnLoginResult = [&](TFishTextEngine* sender, bool success, int code, std::string error,
-                               bool loggedIn, long double credit) {
-      record(sender, success, code, error, loggedIn, credit);
-      if (!success || !loggedIn) return;
-      engine.Send(text, numbers);
-      sendReturned = true;
-    };
-    engine.Login(login, password);
-    EXPECT_TRUE(WaitFor([&] { return l.calls > 0; }, 10000)) << "no login result";
-    if (l.success && l.loggedIn) {
-      EXPECT_TRUE(WaitFor([&] { return s.calls > 0; }, 10000)) << "no send result";
-    }
-    return {l, s};
-  }
-
-  static TFishTextLoginResult Recorder(TFishTextEngine& engine, LoginOutcome& r) {
-    return [&engine, &r](TFishTextEngine* sender, bool success, int code, std::string error,
-                         bool loggedIn, long double credit) {
-      EXPECT_EQ(sender, &engine);
-      r = {r.calls + 1, success, code, std::move(error), loggedIn, credit};
-    };
+    return LoginAndSendOn<LoginOutcome, SendOutcome>(
+        engine,
+        [&](TFishTextEngine& e, SendOutcome&) {
+          e.Send(text, numbers);
+          sendReturned = true;
+        },
+        [&](SendOutcome& s, TFishTextEngine& sender) {
+          s.field = sender.MessageField;
+          s.handlerRanBeforeSendReturned = !sendReturned;
+        },
+        login, password);
   }
 
   ScopedDataDir data_;
@@ -507,16 +485,7 @@ TEST_F(FishTextTest, RequestLogHoldsNoPassword) {
   EXPECT_EQ(LoginAndSend("447700900000", password, "text", {"0905123456"}, &logged).second.status,
             ssSent);
 
-  std::string log;
-  const QDir folder(data_.path() + QStringLiteral("logs"));
-  const QStringList files = folder.entryList(QDir::Files);
-  ASSERT_FALSE(files.isEmpty());
-  for (const QString& name : files) {
-    EXPECT_TRUE(name.startsWith(QStringLiteral("FishText_"))) << name.toStdString();
-    QFile file(folder.filePath(name));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    log += file.readAll().toStdString();
-  }
+  const std::string log = ReadRequestLogs(data_.path(), QStringLiteral("FishText_"));
   EXPECT_NE(log.find("action=login&mobile=447700900000"), std::string::npos);
   EXPECT_NE(log.find("RN=421905123456"), std::string::npos);
   for (const std::string& secret : {password, std::string("tajn%E9%20heslo%2B1")})
