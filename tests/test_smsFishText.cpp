@@ -178,21 +178,13 @@ TEST(FishTextReaders, SendReplies) {
 
 // ---- The engine against the fake site ----------------------------------------------------
 
-struct LoginOutcome {
-  int calls = 0;
-  bool success = false;
-  int code = -1;
-  std::string error;
+struct LoginOutcome : RequestOutcome {
   bool loggedIn = false;
   long double credit = 0;
   auto Handled() { return std::tie(success, code, error, loggedIn, credit); }
 };
 
-struct SendOutcome {
-  int calls = 0;
-  bool success = false;
-  int code = -1;
-  std::string error;
+struct SendOutcome : RequestOutcome {
   std::uint8_t status = 255;
   long double credit = 0;
   std::string field;  // the engine's MessageField when the handler ran

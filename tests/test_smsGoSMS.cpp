@@ -33,22 +33,14 @@ std::string Bytes(const char (&text)[N]) {
 }
 
 // What a login handler received.
-struct LoginOutcome {
-  int calls = 0;
-  bool success = false;
-  int code = -1;
-  std::string error;
+struct LoginOutcome : RequestOutcome {
   bool loggedIn = false;
   long double credit = 0;
   auto Handled() { return std::tie(success, code, error, loggedIn, credit); }
 };
 
 // What a send handler received, and what held when Send returned.
-struct SendOutcome {
-  int calls = 0;
-  bool success = false;
-  int code = -1;
-  std::string error;
+struct SendOutcome : RequestOutcome {
   std::uint8_t status = 255;
   long double credit = 0;
   long double price = 0;

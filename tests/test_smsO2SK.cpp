@@ -223,11 +223,7 @@ const std::vector<Call> kRefusedSignOn = {Call::SmsPage, Call::Authorize, Call::
                                           Call::CommonAuth, Call::LoginForm};
 
 // What a login handler received.
-struct LoginOutcome {
-  int calls = 0;
-  bool success = false;
-  int code = -1;
-  std::string error;
+struct LoginOutcome : RequestOutcome {
   bool loggedIn = false;
   int status = 99;
   auto Handled() { return std::tie(success, code, error, loggedIn, status); }

@@ -188,22 +188,14 @@ TEST(OrangeReaders, SendFormBodyOfBothVariants) {
 
 // ---- Conversations against the fake --------------------------------------------------------
 
-struct LoginOutcome {
-  int calls = 0;
-  bool success = false;
-  int code = -1;
-  std::string error;
+struct LoginOutcome : RequestOutcome {
   bool loggedIn = false;
   int remaining = -99;
   std::string usage;
   auto Handled() { return std::tie(success, code, error, loggedIn, remaining, usage); }
 };
 
-struct SendOutcome {
-  int calls = 0;
-  bool success = false;
-  int code = -1;
-  std::string error;
+struct SendOutcome : RequestOutcome {
   TRecipientList recipients;
   std::uint8_t status = 255;
   auto Handled() { return std::tie(success, code, error, recipients, status); }

@@ -149,11 +149,7 @@ TEST(SMSBranaReply, CreditCallValuesKeepEveryCharacterInTheValue) {
 
 // ---- Through the HTTP engine -------------------------------------------------------------
 
-struct LoginOutcome {
-  int calls = 0;
-  bool success = false;
-  int code = -1;
-  std::string error;
+struct LoginOutcome : RequestOutcome {
   bool loggedIn = false;
   long double credit = 0;
   auto Handled() { return std::tie(success, code, error, loggedIn, credit); }

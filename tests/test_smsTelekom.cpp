@@ -252,22 +252,14 @@ TEST(TelekomReplies, SendReplyConfirmationArchiveAndCreditsLeft) {
 // ---- Conversations against the fake portal -------------------------------------------------
 
 // What a login handler received.
-struct LoginOutcome {
-  int calls = 0;
-  bool success = false;
-  int code = -1;
-  std::string error;
+struct LoginOutcome : RequestOutcome {
   bool loggedIn = false;
   int credit = -99;
   auto Handled() { return std::tie(success, code, error, loggedIn, credit); }
 };
 
 // What a send handler received, and what held when Send returned.
-struct SendOutcome {
-  int calls = 0;
-  bool success = false;
-  int code = -1;
-  std::string error;
+struct SendOutcome : RequestOutcome {
   bool sent = false;
   bool saved = false;
   int credit = -99;

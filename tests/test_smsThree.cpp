@@ -162,21 +162,13 @@ TEST(ThreeReaders, SendRepliesAreReadByTheirMarkers) {
 
 // ---- The engine against the fake sites -------------------------------------------------
 
-struct LoginOutcome {
-  int calls = 0;
-  bool success = false;
-  int code = -1;
-  std::string error;
+struct LoginOutcome : RequestOutcome {
   bool loggedIn = false;
   int remaining = 0;
   auto Handled() { return std::tie(success, code, error, loggedIn, remaining); }
 };
 
-struct SendOutcome {
-  int calls = 0;
-  bool success = false;
-  int code = -1;
-  std::string error;
+struct SendOutcome : RequestOutcome {
   std::uint8_t status = 255;
   int remaining = 0;
   auto Handled() { return std::tie(success, code, error, status, remaining); }

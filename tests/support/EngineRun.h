@@ -8,10 +8,20 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <tuple>
 #include <utility>
 
 #include "support/TestSupport.h"
+
+// The head of an outcome whose handler starts with the request's outcome, as every handler
+// does but those with one result per recipient.
+struct RequestOutcome {
+  int calls = 0;
+  bool success = false;  // the request that decides the outcome completed
+  int code = -1;         // its socket error number
+  std::string error;
+};
 
 // Nothing more to note after a handler's call.
 struct NoMore {
