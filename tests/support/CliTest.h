@@ -52,6 +52,18 @@ class CliTest : public ::testing::Test {
   Outcome RunOnTerminal(const QStringList& args, const std::vector<Typed>& script = {},
                         const std::optional<std::string>& profilePassword = std::nullopt);
 
+  // The account (UTF-8) that the commands below name; a fixture sets it with its profile.
+  std::string account;
+  // "status" of that account; "send" from it to the numbers (after --to), with the options,
+  // of the text.
+  QStringList StatusArgs() const;
+  QStringList SendArgs(const char* numbers, const char* text,
+                       const QStringList& options = {}) const;
+  Outcome RunStatus() { return Run(StatusArgs()); }
+  Outcome RunSend(const char* numbers, const char* text, const QStringList& options = {}) {
+    return Run(SendArgs(numbers, text, options));
+  }
+
   // A profile made directly in the store, as the window would have left it.
   void MakeProfile(const std::string& name, const std::vector<TPKonto>& accounts,
                    const std::function<void(TMemStreamIniFile&)>& more = {});
