@@ -7,6 +7,7 @@
 #include "core/Config.h"
 #include "core/EngineThread.h"
 #include "mainwindow/AppStart.h"
+#include "mainwindow/MainWidgets.h"
 #include "mainwindow/SingleInstance.h"
 #include "windows/QtDialogs.h"
 #include "windows/Translations.h"
@@ -14,6 +15,9 @@
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Poslik"));
+  // Every window shows the program's icon; the desktop matches them to poslik.desktop.
+  QApplication::setWindowIcon(AppIcon());
+  QApplication::setDesktopFileName(QStringLiteral("poslik"));
   InstallQtPlatform();
   InstallQtTranslations(app);
 

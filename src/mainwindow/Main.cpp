@@ -27,6 +27,7 @@
 #include "store/WindowState.h"
 #include "ui_Main.h"
 #include "windows/About.h"
+#include "windows/LayoutScale.h"
 #include "windows/SMSAccounts.h"
 #include "windows/Setup.h"
 #include "windows/Upgrade.h"
@@ -56,6 +57,7 @@ std::unique_ptr<QLockFile> CreateInstanceLock() {
 TfrMain::TfrMain(bool logging, QWidget* parent)
     : QWidget(parent), ui(std::make_unique<Ui::TfrMain>()) {
   ui->setupUi(this);
+  ScaleFixedSizes(*this);
   setObjectName(QStringLiteral("frMain"));
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
@@ -78,9 +80,8 @@ void TfrMain::FormCreate(bool logging) {
   frSetup_ = std::make_unique<TfrSetup>(*this, this);
 
   SetupToolbar();
-  const QIcon icon = AppIcon();
-  setWindowIcon(icon);
-  TrayIcon = new QSystemTrayIcon(icon, this);
+  setWindowIcon(AppIcon());
+  TrayIcon = new QSystemTrayIcon(TrayImage(), this);
   TrayIcon->setObjectName(QStringLiteral("TrayIcon"));
   connect(TrayIcon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
     if (r == QSystemTrayIcon::Trigger || r == QSystemTrayIcon::DoubleClick) TrayIconClick();
@@ -91,9 +92,9 @@ void TfrMain::FormCreate(bool logging) {
   const int panels = ui->pToolbar->sizeHint().height() + ui->pKonto->sizeHint().height() +
                      ui->pSpravaHeader->sizeHint().height() + ui->pCislo->sizeHint().height() +
                      ui->pCounter->sizeHint().height();
-  setMinimumHeight(std::max(panels + kMinHeightReserve, layout()->minimumSize().height()));
+  setMinimumHeight(std::max(panels + Scaled(kMinHeightReserve), layout()->minimumSize().height()));
 
-  SetupListColumns();
+  SetupLists();
   ui->Notebook2->setCurrentIndex(0);
   MarkHeaderLabel(0);
   ui->Notebook->setCurrentIndex(0);
@@ -159,19 +160,6 @@ void TfrMain::SetupToolbar() {
   });
 }
 
-void TfrMain::SetupListColumns() {
-  // The address book's name column takes the room the number and group leave.
-  QHeaderView* contacts = ui->lvAdresar->header();
-  contacts->setStretchLastSection(false);
-  contacts->setSectionResizeMode(0, QHeaderView::Stretch);
-  contacts->resizeSection(1, 120);
-  contacts->resizeSection(2, 100);
-  ui->lvHistory->header()->resizeSection(0, 115);
-  ui->lvHistory->header()->resizeSection(1, 80);
-  ui->lvHistory->header()->resizeSection(2, 80);
-  ui->lvSablony->header()->resizeSection(0, 90);
-}
-
 void TfrMain::SetCaption(const QString& caption) {
   setWindowTitle(caption);
   TrayIcon->setToolTip(caption);
@@ -195,12 +183,15 @@ void TfrMain::MainAppStart() {
   ConvertSetup(*doc);
 
   const TWindowState state = ReadWindowState(*doc);
-  wideWidth_ = std::max(kMinWideWidth, state.FormWidth);
+  // Stored sizes are in the design's units; the window fits into the screen it opens on.
+  wideWidth_ = Scaled(std::max(kMinWideWidth, state.FormWidth));
   if (state.Adresar)
     SetWide();
   else
     SetNarrow();
-  resize(width(), state.FormHeight);
+  resize(width(), Scaled(state.FormHeight));
+  if (state.FormLeft && state.FormTop) move(*state.FormLeft, *state.FormTop);
+  FitIntoScreen(*this);
 
   frKonta_->Init();
 
@@ -269,9 +260,25 @@ void TfrMain::OnUpdaterDone(TUpdater*, bool success, const std::string& reply) {
   runModal_(frUpgrade);
 }
 
+// Without an account nothing of the last one's type stays: no type, no Telekom options, the
+// counters of no gateway.
+void TfrMain::ShowNoAccount() {
+  currentType_ = -1;
+  currentEngine_.reset();
+  ui->lTypKonta->clear();
+  for (QWidget* w : {static_cast<QWidget*>(ui->cbFlash), static_cast<QWidget*>(ui->cbDorucenka),
+                     static_cast<QWidget*>(ui->cbArchived), static_cast<QWidget*>(ui->lEZK)})
+    w->setVisible(false);
+  RefreshRecipientLabel();
+  cbDlhaClick();
+}
+
 void TfrMain::cbListChange() {
   const int index = ui->cbList->currentIndex();
-  if (index < 0) return;
+  if (index < 0) {
+    ShowNoAccount();
+    return;
+  }
   const TPKonto account = ui->cbList->itemData(index).value<TPKonto>();
   currentType_ = account.TypeID;
   currentEngine_ = FindEngine(account.TypeID);
@@ -281,7 +288,7 @@ void TfrMain::cbListChange() {
 
   ui->cbFlash->setVisible(engine.CanFlash());
   ui->cbFlash->setChecked(ui->cbFlash->isChecked() && engine.CanFlash());
-  const bool telekom = account.TypeID == 2;
+  const bool telekom = account.TypeID == gwTelekom;
   ui->cbDorucenka->setVisible(telekom);
   ui->cbArchived->setVisible(telekom);
   ui->lEZK->setVisible(telekom);
@@ -301,7 +308,7 @@ void TfrMain::SetWide() {
   LiftWidthLimits();
   ui->pExt->show();
   resize(wideWidth_, height());
-  setMinimumWidth(ComposerWidth() + kExtraMinWidth);
+  setMinimumWidth(ComposerWidth() + Scaled(kExtraMinWidth));
 }
 
 void TfrMain::SetNarrow() {
@@ -334,7 +341,7 @@ void TfrMain::WideWindow(QObject* sender) {
   ui->Notebook2->setCurrentIndex(page);
   if (IsNarrow()) SetWide();
   // A label on a wide window leaves its width alone; the limits go back as they were.
-  setMinimumWidth(ComposerWidth() + kExtraMinWidth);
+  setMinimumWidth(ComposerWidth() + Scaled(kExtraMinWidth));
   ShowExtraWindow(true);
   MarkHeaderLabel(page);
   UpdateCount();
@@ -360,59 +367,6 @@ QTreeWidget* TfrMain::ListOfPage(int page) const {
   }
 }
 
-void TfrMain::UpdateCount() {
-  ui->lCount->setText(
-      QStringLiteral("[%1]").arg(ListOfPage(ui->Notebook2->currentIndex())->topLevelItemCount()));
-}
-
-void TfrMain::LoadAll(const TMemStreamIniFile& doc) {
-  SetListEntries(ui->lvSablony, ReadListEntries(doc, "Sablony"));
-  SetListEntries(ui->lvHistory, ReadListEntries(doc, "History"));
-  SetListEntries(ui->lvAdresar, ReadListEntries(doc, "Kontakty"));
-  LookUpRecipientName();
-  UpdateCount();
-}
-
-void TfrMain::SaveAll(TMemStreamIniFile& doc) {
-  WriteListEntries(doc, "Sablony", ListEntries(ui->lvSablony));
-  WriteListEntries(doc, "History", ListEntries(ui->lvHistory));
-  WriteListEntries(doc, "Kontakty", ListEntries(ui->lvAdresar));
-  UpdateCount();
-}
-
-// The contact whose number, in its display form, is the single-recipient number.
-void TfrMain::LookUpRecipientName() {
-  const std::string digits = ToCp1250(ui->eCislo->text());
-  auto piece = [&](size_t from) { return from < digits.size() ? digits.substr(from, 3) : ""; };
-  const std::string shown =
-      ToCp1250(ui->cbPredvolba->currentText()) + " " + piece(0) + " " + piece(3);
-  ui->lAdresat->clear();
-  for (const ListEntry& contact : ListEntries(ui->lvAdresar)) {
-    if (!contact.SubItems.empty() && contact.SubItems[0] == shown) {
-      ui->lAdresat->setText(FromCp1250(contact.Caption));
-      break;
-    }
-  }
-}
-
-void TfrMain::SaveAllPlus() {
-  const auto doc = LoadProfile(ProfileName_);
-  SaveAll(*doc);
-  SaveProfile(ProfileName_, *doc);
-}
-
-void TfrMain::SortList(int list) {
-  const TSortState s = Sort[list];
-  if (s.SortColumn < 0) return;
-  QTreeWidget* view = ListOfPage(list);
-  std::vector<ListEntry> entries = ListEntries(view);
-  std::stable_sort(entries.begin(), entries.end(), [&](const ListEntry& a, const ListEntry& b) {
-    const int order = CompareListEntries(list == 1, s.SortColumn, a, b);
-    return s.SortAscending ? order < 0 : order > 0;
-  });
-  SetListEntries(view, entries);
-}
-
 void TfrMain::SaveState(bool withLongSMS) {
   const auto doc = LoadProfile(ProfileName_);
   SaveAll(*doc);
@@ -421,13 +375,20 @@ void TfrMain::SaveState(bool withLongSMS) {
   state.Adresar = ui->tbExtra->isChecked();
   if (ui->cbList->count() > 0) state.Konto = SelectedAccountName();
   state.Operator = ui->cbPredvolba->currentIndex();
-  state.FormWidth = wideWidth_;
-  state.FormHeight = height();
+  state.FormWidth = Unscaled(wideWidth_);
+  state.FormHeight = Unscaled(height());
+  state.FormLeft = x();
+  state.FormTop = y();
   if (settings_.SMSNumMemory) state.SMSNum = ToCp1250(ui->eCislo->text());
   if (settings_.SMSTextMemory) state.SMSText = MemoText(ui->mSprava);
   if (withLongSMS) state.LongSMS = ui->cbDlha->isChecked();
   WriteWindowState(*doc, state);
   SaveProfile(ProfileName_, *doc);
+}
+
+void TfrMain::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  FitIntoScreen(*this);
 }
 
 void TfrMain::closeEvent(QCloseEvent* event) {

@@ -7,6 +7,7 @@
 
 #include "core/CodePage.h"
 #include "core/Config.h"
+#include "mainwindow/MainWidgets.h"
 #include "support/GuiSupport.h"
 #include "support/ScriptedPlatform.h"
 #include "windows/About.h"
@@ -59,6 +60,28 @@ TEST_F(AboutTest, OnlyTheAddressWithTagOneOpensTheBrowser) {
   other.setProperty("tag", 2);
   about.URLOpen(&other);
   EXPECT_EQ(platform_.dialogs().openedUrls.size(), 1u);
+}
+
+TEST_F(AboutTest, WithoutABrowserTheUserIsToldTheAddress) {
+  Config::instance().set("HomePageURL", "http://home.example.test/");
+  platform_.dialogs().noBrowser = true;
+  TfrAbout about;
+  about.show();
+  Click(Child<QLabel>(about, "lHomePage"));
+  const auto messages = platform_.dialogs().messages();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(
+      messages[0].text,
+      Utf8ToCp1250("Adresu sa nepodarilo otvoriť v prehliadači:\r\nhttp://home.example.test/"));
+}
+
+TEST_F(AboutTest, TheLogoIsTheProgramsOwn) {
+  const QIcon saved = QApplication::windowIcon();
+  QApplication::setWindowIcon(AppIcon());
+  TfrAbout about;
+  const QImage shown = Child<QLabel>(about, "iLogo")->pixmap().toImage();
+  EXPECT_EQ(shown, AppIcon().pixmap(32, 32).toImage());
+  QApplication::setWindowIcon(saved);
 }
 
 TEST_F(AboutTest, OkClosesTheWindow) {
