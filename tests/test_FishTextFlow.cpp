@@ -28,9 +28,7 @@ std::vector<LogPiece> AfterHeader(const Lines& lines) {
       Concat({{"FishText.com konto: ", S::Plain}, {"Moja ryba\r\n\r\n", S::BoldNavy}}, lines));
 }
 
-const LogPiece kCutOff = {W("Nastala chyba v spojení so serverom! (Server neočakávane prerušil "
-                            "spojenie)"),
-                          S::BoldRed};
+const LogPiece kCutOff = {W(kCutOffText), S::BoldRed};
 
 class FishTextFlowTest : public ::testing::Test {
  protected:

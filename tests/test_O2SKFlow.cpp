@@ -232,8 +232,7 @@ TEST_F(O2SKFlowTest, AFailedSendRequestIsReportedOncePerRecipientAndNotRecorded)
   run.front.recipients = {true, "", "", "0905123456,+420601234567"};
   ASSERT_TRUE(run.flow.Send());
   ASSERT_TRUE(run.Finished());
-  const std::pair<const char*, TLogStyle> failure = {
-      "Nastala chyba v spojení so serverom! (Server neočakávane prerušil spojenie)", S::BoldRed};
+  const std::pair<const char*, TLogStyle> failure = {kCutOffText, S::BoldRed};
   EXPECT_EQ(run.front.log, Header({{"Text:\r\n", S::Plain},
                                    {"Ahoj, co robis?\r\n\r\n", S::Grey},
                                    {"Tel. číslo: ", S::BoldBlack},

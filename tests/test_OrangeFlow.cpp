@@ -154,9 +154,7 @@ TEST_F(OrangeFlowTest, FailedLoginRequestsEndInTheErrorReporter) {
     front.okEnabled = false;
     ASSERT_TRUE(sending ? flow.Send() : flow.StatusCheck());
     ASSERT_TRUE(Finished());
-    EXPECT_EQ(front.log, Pieces({{"Nastala chyba v spojení so serverom! (Server neočakávane "
-                                  "prerušil spojenie)",
-                                  S::BoldRed}}));
+    EXPECT_EQ(front.log, Pieces({{kCutOffText, S::BoldRed}}));
     EXPECT_FALSE(front.cancelEnabled);
     EXPECT_FALSE(front.barShown);
     EXPECT_EQ(front.outcomes.back(), TOutcome::RequestFailed);

@@ -142,10 +142,7 @@ TEST_F(TelekomFlowTest, AFailedLoginEndsInTheErrorReporter) {
     front.okEnabled = false;
     ASSERT_TRUE(sending ? flow.Send() : flow.StatusCheck());
     ASSERT_TRUE(Finished()) << sending;
-    EXPECT_EQ(front.log, Pieces({{"Nastala chyba v spojení so serverom! (Server neočakávane "
-                                  "prerušil spojenie)",
-                                  S::BoldRed}}))
-        << sending;
+    EXPECT_EQ(front.log, Pieces({{kCutOffText, S::BoldRed}})) << sending;
     EXPECT_FALSE(front.cancelEnabled);
     EXPECT_FALSE(front.barShown);
     EXPECT_EQ(front.outcomes.back(), TOutcome::RequestFailed);
@@ -245,8 +242,7 @@ TEST_F(TelekomFlowTest, AFailedSendStillLogsOut) {
     bool hangUp;
     const char* line;
   } cases[] = {
-      {"connection broken off", true,
-       "Nastala chyba v spojení so serverom! (Server neočakávane prerušil spojenie)"},
+      {"connection broken off", true, kCutOffText},
       {"server error", false,
        "Nastala chyba v spojení so serverom! (ErrorMsg: HTTP/1.1 502 Bad Gateway)"},
   };

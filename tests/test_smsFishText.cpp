@@ -234,9 +234,7 @@ TEST_F(FishTextTest, StatusCheckPostsTheAccountFormAndReadsTheBalance) {
   site_.setBalanceCents(1234);
 
   const LoginOutcome r = StatusCheck("447700900123", W("tajné"));
-  EXPECT_TRUE(r.success) << r.error;
-  EXPECT_EQ(r.code, 0);
-  EXPECT_EQ(r.error, "");
+  EXPECT_TRUE(Completed(r));
   EXPECT_TRUE(r.loggedIn);
   EXPECT_EQ(r.credit, 12.34L);
 

@@ -294,9 +294,7 @@ class O2SKTest : public ::testing::Test {
 
 TEST_F(O2SKTest, AFirstLoginSignsOnGivesConsentAndReadsTheSmsPage) {
   const LoginOutcome r = StatusCheck();
-  EXPECT_TRUE(r.success) << r.error;
-  EXPECT_EQ(r.code, 0);
-  EXPECT_EQ(r.error, "");
+  EXPECT_TRUE(Completed(r));
   EXPECT_TRUE(r.loggedIn);
   EXPECT_EQ(r.status, O2SK_ESMS_ACTIVE);
   EXPECT_EQ(o2.calls(), kFirstSignOn);

@@ -207,9 +207,7 @@ TEST_F(SMSBranaTest, StatusCheckPostsTheCreditCallAndReadsTheCredit) {
   api_.setCredit("12.5");
 
   const LoginOutcome r = StatusCheck("jan", "heslo");
-  EXPECT_TRUE(r.success) << r.error;
-  EXPECT_EQ(r.code, 0);
-  EXPECT_EQ(r.error, "");
+  EXPECT_TRUE(Completed(r));
   EXPECT_TRUE(r.loggedIn);
   EXPECT_EQ(r.credit, 12.5L);
 

@@ -333,9 +333,7 @@ class TelekomTest : public ::testing::Test {
 
 TEST_F(TelekomTest, StatusCheckLogsInThenReadsTheBalanceInTheSession) {
   const LoginOutcome r = StatusCheck();
-  EXPECT_TRUE(r.success) << r.error;
-  EXPECT_EQ(r.code, 0);
-  EXPECT_EQ(r.error, "");
+  EXPECT_TRUE(Completed(r));
   EXPECT_TRUE(r.loggedIn);
   EXPECT_EQ(r.credit, 42);
 

@@ -23,6 +23,14 @@ struct RequestOutcome {
   std::string error;
 };
 
+// Whether the request completed without an error: success, no error number, no error text.
+template <class Outcome>
+::testing::AssertionResult Completed(const Outcome& r) {
+  if (r.success && r.code == 0 && r.error.empty()) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "success " << r.success << ", error number " << r.code
+                                       << ", error text \"" << r.error << "\"";
+}
+
 // Nothing more to note after a handler's call.
 struct NoMore {
   template <class... Any>

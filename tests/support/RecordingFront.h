@@ -28,6 +28,11 @@ inline void PrintTo(const LogPiece& p, std::ostream* os) {
 // Log lines as a test writes them: UTF-8 texts with their styles.
 using Lines = std::vector<std::pair<const char*, TLogStyle>>;
 
+// The error reporter's line (bold red) for a reply that broke off, the failure most flow
+// tests provoke.
+inline constexpr char kCutOffText[] =
+    "Nastala chyba v spojení so serverom! (Server neočakávane prerušil spojenie)";
+
 // The pieces the flow appends for those lines, in Windows-1250.
 inline std::vector<LogPiece> Pieces(const Lines& utf8) {
   std::vector<LogPiece> out;
