@@ -55,12 +55,7 @@ void TFishTextFlow::FTLoginResult2(TFishTextEngine* Sender, bool Success, int Er
 // that ended at the form never went out and is not.
 void TFishTextFlow::FTSendResult(TFishTextEngine* Sender, bool Success, int ErrorCode,
                                  std::string ErrorText, std::uint8_t SendStatus, long double) {
-  Flow().FinishOperation();
-  TOutcome outcome = TOutcome::RequestFailed;
-  if (!Success) {
-    Flow().HandleErrorMsg(ErrorText, ErrorCode);
-  } else {
-    Flow().WriteAccountHeader(kGatewayName);
+  EndSendWithLogout(*Sender, Success, ErrorCode, ErrorText, kGatewayName, [&] {
     const bool sent = SendStatus == ssSent;
     if (sent)
       Log("Správa bola úspešne odoslaná!\r\n", S::BoldGreen);
@@ -70,8 +65,6 @@ void TFishTextFlow::FTSendResult(TFishTextEngine* Sender, bool Success, int Erro
     Log("\r\nText:\r\n", S::Plain);
     LogBytes(RemoveDiacritics(typed) + "\r\n\r\n", S::Grey);
     if (!Sender->MessageField.empty()) Flow().SendedOK(typed, "");
-    outcome = sent ? TOutcome::Success : TOutcome::Refused;
-  }
-  Sender->Logout();
-  Front().OperationFinished(outcome);
+    return sent ? TOutcome::Success : TOutcome::Refused;
+  });
 }

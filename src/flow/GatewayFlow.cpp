@@ -3,6 +3,7 @@
 #include <map>
 
 #include "core/CodePage.h"
+#include "core/EngineThread.h"
 
 namespace {
 
@@ -57,6 +58,21 @@ void TGatewayFlow::EndRefusedSendLogin(const std::string& gatewayName,
   write();
   Flow().StopAfterLogin();
   Front().OperationFinished(TOutcome::Refused);
+}
+
+void TGatewayFlow::EndSendWithLogout(TBaseEngine& engine, bool success, int errorCode,
+                                     const std::string& errorText, const std::string& gatewayName,
+                                     const std::function<TOutcome()>& report) {
+  Flow().FinishOperation();
+  TOutcome outcome = TOutcome::RequestFailed;
+  if (!success) {
+    Flow().HandleErrorMsg(errorText, errorCode);
+  } else {
+    Flow().WriteAccountHeader(gatewayName);
+    outcome = report();
+  }
+  engine.Logout();
+  Front().OperationFinished(outcome);
 }
 
 void TGatewayFlow::LogRefusal(std::string_view headline, std::string_view reason) const {

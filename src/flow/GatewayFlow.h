@@ -90,6 +90,13 @@ class TGatewayFlow {
   // The end of a login handler of the send that the service refused: the waiting bar hidden,
   // the account header and the lines write writes, the buttons back, the operation refused.
   void EndRefusedSendLogin(const std::string& gatewayName, const std::function<void()>& write);
+  // A send's final handler where the service's session ends whatever became of the message:
+  // the common first lines; a failed request gets the error reporter's line, a completed one
+  // the account header and what report writes, which tells how the send ended; then the
+  // engine's logout, and the operation is over.
+  void EndSendWithLogout(TBaseEngine& engine, bool success, int errorCode,
+                         const std::string& errorText, const std::string& gatewayName,
+                         const std::function<TOutcome()>& report);
   // A refusal's lines: the headline in bold maroon, the reason plain.
   void LogRefusal(std::string_view headline, std::string_view reason) const;
   // "Aktuálny stav kreditu: " and the figure in bold navy.

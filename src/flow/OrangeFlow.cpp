@@ -69,10 +69,7 @@ void TOrangeFlow::OPLoginResult2(TOrangeEngine* Sender, bool Success, int ErrorC
 
 void TOrangeFlow::OPSendResult(TOrangeEngine* Sender, bool Success, int ErrorCode,
                                std::string ErrorText, TRecipientList, std::uint8_t SendStatus) {
-  Flow().FinishOperation();
-  TOutcome outcome = TOutcome::RequestFailed;
-  if (Success) {
-    Flow().WriteAccountHeader(kGateway);
+  EndSendWithLogout(*Sender, Success, ErrorCode, ErrorText, kGateway, [&] {
     switch (SendStatus) {
       case ssNoCredit:
         LogRefusal("SMS správa nebola odoslaná.\r\n",
@@ -98,10 +95,6 @@ void TOrangeFlow::OPSendResult(TOrangeEngine* Sender, bool Success, int ErrorCod
     // stays out of the history. An undetermined outcome may have gone out.
     const bool refused = SendStatus == ssNoCredit || SendStatus == ssBadNumber;
     if (!refused) Flow().SendedOK(typed, "");
-    outcome = SendStatus == ssSent ? TOutcome::Success : TOutcome::Refused;
-  } else {
-    Flow().HandleErrorMsg(ErrorText, ErrorCode);
-  }
-  Sender->Logout();
-  Front().OperationFinished(outcome);
+    return SendStatus == ssSent ? TOutcome::Success : TOutcome::Refused;
+  });
 }

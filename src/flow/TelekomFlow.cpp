@@ -60,12 +60,9 @@ void TTelekomFlow::TMLoginResult2(TTelekomEngine* Sender, bool Success, int Erro
 
 void TTelekomFlow::TMSendResult(TTelekomEngine* Sender, bool Success, int ErrorCode,
                                 std::string ErrorText, bool Sent, bool, int Credit) {
-  Flow().FinishOperation();
-  TOutcome outcome = TOutcome::RequestFailed;
-  if (!Success) {
-    Flow().HandleErrorMsg(ErrorText, ErrorCode);
-  } else {
-    Flow().WriteAccountHeader(kGatewayName);
+  // The portal's session ends whatever became of the message.
+  EndSendWithLogout(*Sender, Success, ErrorCode, ErrorText, kGatewayName, [&] {
+    TOutcome outcome = TOutcome::Refused;
     if (Sent) {
       const std::string typed = Front().MessageText();
       Log("Správa bola úspešne odoslaná\r\n\r\n", S::BoldGreen);
@@ -76,14 +73,10 @@ void TTelekomFlow::TMSendResult(TTelekomEngine* Sender, bool Success, int ErrorC
       Flow().SendedOK(typed, "");
       outcome = TOutcome::Success;
     } else {
-      Log("Správa nebola odoslaná\r\n\r\n", S::BoldMaroon);
-      Log("Možná príčina: nedostatok TZK kreditov.", S::Plain);
-      outcome = TOutcome::Refused;
+      LogRefusal("Správa nebola odoslaná\r\n\r\n", "Možná príčina: nedostatok TZK kreditov.");
     }
     Log("\r\nZostavajúci počet kreditov: ", S::Plain);
     LogBytes(std::to_string(Credit), S::BoldNavy);
-  }
-  // The portal's session ends whatever became of the message.
-  Sender->Logout();
-  Front().OperationFinished(outcome);
+    return outcome;
+  });
 }
