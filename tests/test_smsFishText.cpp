@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QStringEncoder>
 #include <chrono>
 #include <clocale>
 #include <optional>
@@ -269,15 +268,13 @@ TEST_F(FishTextTest, WrongLoginIsRefusedByTheSite) {
 // Replies the readers' table cannot show: what the HTTP engine makes of them on the way.
 TEST_F(FishTextTest, LoginRepliesAsTheyArriveOverHttp) {
   const std::string page = FakeFishText::AccountPage("447700900000", "8.5");
-  QStringEncoder utf16(QStringEncoder::Utf16LE);
-  const QByteArray wide = utf16(QString::fromStdString(page));
   const struct Case {
     const char* what;
     Reply reply;
     bool loggedIn;
     long double credit;
   } cases[] = {
-      {"declared as UTF-16", Reply::Html(wide.toStdString(), "UTF-16LE"), true, 8.5L},
+      {"declared as UTF-16", Reply::Html(Encoded(page, "UTF-16LE"), "UTF-16LE"), true, 8.5L},
       {"declared as ISO-8859-2", Reply::Html(Utf8ToCp1250(page), "ISO-8859-2"), true, 8.5L},
       {"declared only in the page's meta tag", Reply::Text(page, ""), true, 8.5L},
       {"an empty page", Reply::Html(""), false, CREDIT_UNKNOWN},

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QStringEncoder>
 #include <functional>
 
 #include "core/CodePage.h"
@@ -458,9 +457,7 @@ TEST_F(O2SKTest, BadSmsPagesEndInAnUnknownLoginNeverASuccess) {
     return [this, charset, declared](const RecordedRequest& request) {
       Reply page = o2.serve(FakeO2SK::Host::Portal, request);
       if (page.status != 200) return page;
-      QStringEncoder encode(charset);
-      const QByteArray bytes = encode(QString::fromStdString(page.body));
-      page.body = bytes.toStdString();
+      page.body = Encoded(page.body, charset);
       page.contentType = std::string("text/html; charset=") + declared;
       return page;
     };

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QStringEncoder>
 #include <QThread>
 #include <clocale>
 
@@ -52,6 +53,12 @@ ScopedCommaLocale::ScopedCommaLocale() : savedC_(std::setlocale(LC_ALL, nullptr)
 ScopedCommaLocale::~ScopedCommaLocale() {
   std::setlocale(LC_ALL, savedC_.c_str());
   QLocale::setDefault(savedQt_);
+}
+
+std::string Encoded(const std::string& utf8, const char* charset) {
+  QStringEncoder encode(charset);
+  const QByteArray bytes = encode(QString::fromStdString(utf8));
+  return bytes.toStdString();
 }
 
 std::string ReadRequestLogs(const QString& dataDir, const QString& namePrefix) {
