@@ -38,7 +38,7 @@ class Cli : public CliTest {
     api.setAccount("jano", "tajne");
     api.setToken("t0ken");
     WriteConfig({});
-    account = "Môj GoSMS";
+    commandAccount = "Môj GoSMS";
   }
 
   // The fake's address and the digest strings this process uses.

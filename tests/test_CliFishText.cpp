@@ -23,7 +23,7 @@ class CliFishText : public CliTest {
     site.setAccount("447700900123", "tajne");
     WriteConfig("FishTextBaseURL=" + site.baseUrl());
     MakeProfile("Jano", {{W("Moja ryba"), "447700900123", "tajne", gwFishText}});
-    account = "Moja ryba";
+    commandAccount = "Moja ryba";
   }
 
   FakeFishText site;

@@ -20,7 +20,7 @@ class CliO2SK : public CliTest {
     o2.setAccount("jano", "tajne");
     WriteConfig("O2SKPortalBaseURL=" + o2.portalUrl() + "\nO2SKAuthBaseURL=" + o2.authUrl() + "\n");
     MakeProfile("Jano", {{W("Moje O2"), "jano", "tajne", 7}});
-    account = "Moje O2";
+    commandAccount = "Moje O2";
   }
 
   FakeO2SK o2;

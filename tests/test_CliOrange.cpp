@@ -20,7 +20,7 @@ class CliOrange : public CliTest {
     WriteConfig("OrangePortalBaseURL=" + orange.portalUrl() + "\nOrangeLoginBaseURL=" +
                 orange.loginUrl() + "\nCAFile=" + fakes::TestPki::instance().caFile);
     MakeProfile("Jano", {{W("Môj Orange"), "0905123456", "heslo", gwOrangeportal}});
-    account = "Môj Orange";
+    commandAccount = "Môj Orange";
   }
   // The program logged out before it ended.
   bool LoggedOut() const {

@@ -20,7 +20,7 @@ class CliSMSBrana : public CliTest {
     WriteConfig("SMSBranaCreditBaseURL=" + api.creditBaseUrl() +
                 "\nSMSBranaSendBaseURL=" + api.sendBaseUrl());
     MakeProfile("Jano", {{W("Moja brána"), "brana", "heslo", gwSMSBrana}});
-    account = "Moja brána";
+    commandAccount = "Moja brána";
   }
 
   FakeSMSBrana api;

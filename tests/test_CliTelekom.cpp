@@ -20,7 +20,7 @@ class CliTelekom : public CliTest {
     portal.setAccount("jan", "heslo");
     portal.setCredits(42);
     WriteConfig("TelekomBaseURL=" + portal.baseUrl());
-    account = "Môj Telekom";
+    commandAccount = "Môj Telekom";
     Account("heslo");
   }
   // The profile "Jano" with one Telekom account of that password.

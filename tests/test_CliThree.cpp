@@ -24,7 +24,7 @@ class CliThree : public CliTest {
     WriteConfig("ThreeMessagingBaseURL=" + three.messagingBaseUrl() + "\nThreeWebBaseURL=" +
                 three.webBaseUrl() + "\nCAFile=" + fakes::TestPki::instance().caFile);
     MakeProfile("Jano", {{"Moje Three", "0871234567", "heslo", 4}});
-    account = "Moje Three";
+    commandAccount = "Moje Three";
   }
 
   FakeThree three;

@@ -21,12 +21,12 @@ void CliTest::WriteConfig(const std::string& lines) {
 }
 
 QStringList CliTest::StatusArgs() const {
-  return {QStringLiteral("status"), QString::fromStdString(account)};
+  return {QStringLiteral("status"), QString::fromStdString(commandAccount)};
 }
 
 QStringList CliTest::SendArgs(const char* numbers, const char* text,
                               const QStringList& options) const {
-  return QStringList{QStringLiteral("send"), QString::fromStdString(account),
+  return QStringList{QStringLiteral("send"), QString::fromStdString(commandAccount),
                      QStringLiteral("--to"), QString::fromUtf8(numbers)} +
          options + QStringList{QString::fromUtf8(text)};
 }

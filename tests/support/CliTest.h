@@ -53,7 +53,7 @@ class CliTest : public ::testing::Test {
                         const std::optional<std::string>& profilePassword = std::nullopt);
 
   // The account (UTF-8) that the commands below name; a fixture sets it with its profile.
-  std::string account;
+  std::string commandAccount;
   // "status" of that account; "send" from it to the numbers (after --to), with the options,
   // of the text.
   QStringList StatusArgs() const;
