@@ -1,17 +1,25 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QLocale>
 #include <QTemporaryDir>
+#include <csignal>
+#include <cstdio>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "core/CodePage.h"
+#include "store/Ciphers.h"
 #include "store/ImportExport.h"
+#include "store/MemStreamIniFile.h"
 #include "store/Profile.h"
+#include "support/ScriptedPlatform.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -457,4 +465,167 @@ TEST(ImportExportFiles, AFailedExportSaysSoAndLeavesTheFileAsItWas) {
   EXPECT_EQ(ReadRaw(path), QByteArray("predtym\r\n"));
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("stary.csv")})
       << "no temporary file stays behind";
+}
+
+// ---- The backup of a whole profile ---------------------------------------------------------
+
+namespace {
+
+class BackupTest : public ::testing::Test {
+ protected:
+  QString fileOf(const char* profile) const {
+    return data_.path() + QStringLiteral("profiles/") + QString::fromUtf8(profile) +
+           QStringLiteral(".dat");
+  }
+  // A profile's file holding a setting and a contact.
+  QByteArray MakeProfile(const char* profile, const char* account) {
+    TMemStreamIniFile doc;
+    doc.WriteString("Setup", "Konto", account);
+    WriteListEntries(doc, "Kontakty", {Contact("Jana", "0905 123 456", "")});
+    EXPECT_TRUE(SaveProfile(profile, doc));
+    return ReadRaw(fileOf(profile));
+  }
+  // Imports the backup at path into "Jano", answering the question with answer.
+  TBackupImportResult Import(const QString& path, bool answer = true) {
+    return ImportProfileBackup("Jano", path, [this, answer] {
+      ++questions_;
+      return answer;
+    });
+  }
+  QStringList ProfileFiles() const {
+    return QDir(data_.path() + QStringLiteral("profiles")).entryList(QDir::Files | QDir::Hidden);
+  }
+
+  ScopedDataDir data_;
+  ScopedScriptedPlatform platform_;
+  QTemporaryDir elsewhere_;
+  int questions_ = 0;
+};
+
+const char kNotAProfile[] =
+    "Zvolený súbor nie je zálohou profilu: je prázdny, poškodený alebo zašifrovaný iným "
+    "kľúčom.\r\nPôvodné nastavenia zostali nezmenené.";
+
+}  // namespace
+
+TEST_F(BackupTest, TheBackupIsTheProfilesFileByteForByteForItsOwnerOnly) {
+  const QByteArray profile = MakeProfile("Jano", "Moje");
+  const QString path = elsewhere_.filePath(QStringLiteral("jano.zal"));
+  WriteRaw(path, "an older backup, longer than the profile's file ......................");
+  const TExchangeResult r = ExportProfileBackup("Jano", path);
+  EXPECT_TRUE(r.Ok);
+  EXPECT_EQ(r.Message, W("Export nastavení prebehol úspešne."));
+  EXPECT_EQ(ReadRaw(path), profile);
+  EXPECT_EQ(QFile::permissions(path), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                          QFileDevice::ReadUser | QFileDevice::WriteUser);
+
+  const TExchangeResult failed =
+      ExportProfileBackup("Jano", elsewhere_.filePath(QStringLiteral("nie/je/jano.zal")));
+  EXPECT_FALSE(failed.Ok);
+  EXPECT_EQ(failed.Message, W("Chyba pri exporte nastavení!"));
+}
+
+TEST_F(BackupTest, AnImportAsksRenamesTheProfileToBakAndPutsTheBackupInItsPlace) {
+  const QByteArray before = MakeProfile("Jano", "Stare");
+  const QByteArray backup = MakeProfile("Iny", "Nove");
+  const TBackupImportResult r = Import(fileOf("Iny"));
+  EXPECT_EQ(r.Outcome, TBackupImport::Imported);
+  EXPECT_EQ(r.Message, W("Import nastavení prebehol úspešne."));
+  EXPECT_EQ(questions_, 1);
+  EXPECT_EQ(ReadRaw(fileOf("Jano")), backup);
+  EXPECT_EQ(ReadRaw(fileOf("Jano") + QStringLiteral(".bak")), before);
+  EXPECT_EQ(LoadProfile("Jano")->ReadString("Setup", "Konto", ""), "Nove");
+
+  // An earlier .bak stays as it is; the profile is replaced all the same.
+  MakeProfile("Jano", "Tretie");
+  EXPECT_EQ(Import(fileOf("Iny")).Outcome, TBackupImport::Imported);
+  EXPECT_EQ(ReadRaw(fileOf("Jano") + QStringLiteral(".bak")), before);
+  EXPECT_EQ(ReadRaw(fileOf("Jano")), backup);
+  EXPECT_TRUE(platform_.dialogs().calls.empty()) << "the store showed nothing";
+}
+
+TEST_F(BackupTest, DecliningTheQuestionChangesNothing) {
+  const QByteArray before = MakeProfile("Jano", "Stare");
+  MakeProfile("Iny", "Nove");
+  const TBackupImportResult r = Import(fileOf("Iny"), false);
+  EXPECT_EQ(r.Outcome, TBackupImport::Declined);
+  EXPECT_EQ(r.Message, "");
+  EXPECT_EQ(ReadRaw(fileOf("Jano")), before);
+  EXPECT_FALSE(QFileInfo::exists(fileOf("Jano") + QStringLiteral(".bak")));
+}
+
+TEST_F(BackupTest, AProfileWithoutAFileTakesTheBackupWithoutAQuestion) {
+  const QByteArray backup = MakeProfile("Iny", "Nove");
+  EXPECT_EQ(Import(fileOf("Iny")).Outcome, TBackupImport::Imported);
+  EXPECT_EQ(questions_, 0);
+  EXPECT_EQ(ReadRaw(fileOf("Jano")), backup);
+  EXPECT_FALSE(QFileInfo::exists(fileOf("Jano") + QStringLiteral(".bak")));
+}
+
+TEST_F(BackupTest, AFileThatIsNoProfileIsRefusedAndTheProfileStaysByteForByte) {
+  const QByteArray before = MakeProfile("Jano", "Stare");
+  std::string random(3000, '\0');
+  uint32_t x = 12345;
+  for (char& c : random) c = char((x = x * 1103515245u + 12345u) >> 24);
+  std::string otherKey = "[Setup]\r\nKonto=Cudzie\r\n\r\n";
+  ASSERT_TRUE(ApplyProfileCipher(otherKey, "InyKluc123"));
+  std::string noKnownSection = "[Ine]\r\nx=1\r\n\r\n";
+  ASSERT_TRUE(ApplyProfileCipher(noKnownSection, MakeProfileKey()));
+  const struct {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"random bytes", random},
+      {"empty", ""},
+      {"another key", otherKey},
+      {"not enciphered", "[Setup]\r\nKonto=Cudzie\r\n\r\n"},
+      {"no section of a profile", noKnownSection},
+  };
+  for (const auto& c : cases) {
+    const QString path = elsewhere_.filePath(QStringLiteral("zlá.zal"));
+    WriteRaw(path, c.bytes);
+    EXPECT_FALSE(IsProfileBackup(c.bytes)) << c.what;
+    const TBackupImportResult r = Import(path);
+    EXPECT_EQ(r.Outcome, TBackupImport::Refused) << c.what;
+    EXPECT_EQ(r.Message, W(kNotAProfile)) << c.what;
+    EXPECT_EQ(ReadRaw(fileOf("Jano")), before) << c.what;
+    EXPECT_EQ(ProfileFiles(), QStringList{QStringLiteral("Jano.dat")}) << c.what;
+  }
+  EXPECT_EQ(questions_, 0) << "nothing is asked about a file that cannot be imported";
+
+  const TBackupImportResult missing = Import(elsewhere_.filePath(QStringLiteral("nie.zal")));
+  EXPECT_EQ(missing.Outcome, TBackupImport::Refused);
+  EXPECT_TRUE(missing.Message.ends_with(W("\r\nPôvodné nastavenia zostali nezmenené.")));
+  EXPECT_EQ(ReadRaw(fileOf("Jano")), before);
+}
+
+TEST_F(BackupTest, ACopyThatFailsGivesThePreviousFileItsNameAgain) {
+  const QByteArray before = MakeProfile("Jano", "Stare");
+  // A backup larger than the room left on the disk below.
+  TMemStreamIniFile large;
+  for (int i = 0; i < 600; ++i)
+    large.WriteString("Setup", "Kluc" + std::to_string(i), std::string(20, 'x'));
+  ASSERT_TRUE(SaveProfile("Iny", large));
+  ASSERT_GT(ReadRaw(fileOf("Iny")).size(), 8192);
+
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // A disk that fills up after 8 KiB: writes beyond it fail with EFBIG.
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{8192, 8192};
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(3);
+    const TBackupImportResult r = Import(fileOf("Iny"));
+    _exit(r.Outcome != TBackupImport::CopyFailed                                            ? 1
+          : r.Message != W("Chyba importu nastavení!\r\nBudú obnovené pôvodné nastavenia.") ? 2
+                                                                                            : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: not a failed copy, 2: another message";
+  EXPECT_EQ(ReadRaw(fileOf("Jano")), before);
+  EXPECT_EQ(ProfileFiles(), (QStringList{QStringLiteral("Iny.dat"), QStringLiteral("Jano.dat")}))
+      << "the .bak has its old name again, and no temporary file is left";
 }

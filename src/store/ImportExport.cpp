@@ -12,6 +12,8 @@
 
 #include "core/CodePage.h"
 #include "core/Funkcie.h"
+#include "store/Ciphers.h"
+#include "store/MemStreamIniFile.h"
 #include "store/Profile.h"
 
 namespace {
@@ -347,6 +349,57 @@ TExchangeResult ImportListFile(TExportItem item, std::vector<ListEntry>& entries
   return result;
 }
 
+// ---- The backup of a whole profile ----------------------------------------------------------
+
+TExchangeResult ExportProfileBackup(const std::string& profileName, const QString& path) {
+  const QString profilePath = GetProfileFileName(profileName);
+  std::string data;
+  std::string error;
+  const bool ok = !profilePath.isEmpty() && ReadExchangeFile(profilePath, data, error) &&
+                  WriteExchangeFile(path, data, true);
+  return {ok, 0, T(ok ? "Export nastavení prebehol úspešne." : "Chyba pri exporte nastavení!")};
+}
+
+bool IsProfileBackup(std::string_view fileBytes) {
+  std::string text(fileBytes);
+  if (!ApplyProfileCipher(text, MakeProfileKey()) || text.find('\0') != std::string::npos)
+    return false;
+  TMemStreamIniFile doc;
+  doc.LoadFromStream(text);
+  for (const char* section : {"Setup", "Konta", "Kontakty", "Sablony", "History", "Adresar"})
+    if (doc.SectionExists(section)) return true;
+  return false;
+}
+
+TBackupImportResult ImportProfileBackup(const std::string& profileName, const QString& path,
+                                        const std::function<bool()>& confirm) {
+  const std::string untouched = T("\r\nPôvodné nastavenia zostali nezmenené.");
+  std::string data;
+  std::string error;
+  if (!ReadExchangeFile(path, data, error)) return {TBackupImport::Refused, error + untouched};
+  // A damaged or foreign file would read as an empty profile and silently take the place
+  // of a working one.
+  if (!IsProfileBackup(data))
+    return {TBackupImport::Refused,
+            T("Zvolený súbor nie je zálohou profilu: je prázdny, poškodený alebo zašifrovaný "
+              "iným kľúčom.") +
+                untouched};
+  const QString profilePath = GetProfileFileName(profileName);
+  if (profilePath.isEmpty()) return {TBackupImport::Refused, untouched.substr(2)};
+  const QString bak = profilePath + QStringLiteral(".bak");
+  if (QFileInfo::exists(profilePath)) {
+    if (!confirm()) return {TBackupImport::Declined, {}};
+    // Never over an earlier backup: when one is there the rename fails and the import goes on.
+    QFile::rename(profilePath, bak);
+  }
+  if (!WriteExchangeFile(profilePath, data, true)) {
+    QFile::rename(bak, profilePath);  // fails, as it should, while the profile has its file
+    return {TBackupImport::CopyFailed,
+            T("Chyba importu nastavení!\r\nBudú obnovené pôvodné nastavenia.")};
+  }
+  return {TBackupImport::Imported, T("Import nastavení prebehol úspešne.")};
+}
+
 bool ReadExchangeFile(const QString& path, std::string& data, std::string& error) {
   data.clear();
   QFile file(path);
@@ -365,9 +418,10 @@ bool ReadExchangeFile(const QString& path, std::string& data, std::string& error
   return true;
 }
 
-bool WriteExchangeFile(const QString& path, std::string_view data) {
+bool WriteExchangeFile(const QString& path, std::string_view data, bool ownerOnly) {
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly) ||
+      (ownerOnly && !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) ||
       file.write(data.data(), qint64(data.size())) != qint64(data.size())) {
     file.cancelWriting();
     return false;

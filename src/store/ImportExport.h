@@ -9,6 +9,7 @@
 
 #include <QString>
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -102,8 +103,36 @@ TExchangeResult ExportListFile(TExportItem item, const std::vector<ListEntry>& e
 TExchangeResult ImportListFile(TExportItem item, std::vector<ListEntry>& entries,
                                const QString& path, TContactFormat format);
 
+// ---- The backup of a whole profile ----------------------------------------------------------
+
+// A backup file is a byte copy of the profile's file, enciphered as that is. Writes it to
+// path, replacing an existing file, readable by its owner only.
+TExchangeResult ExportProfileBackup(const std::string& profileName, const QString& path);
+
+// Whether the bytes of a file decipher to a profile: text without NUL that holds at least one
+// of the profile's sections. An empty file, random bytes or a profile enciphered under
+// another key do not.
+bool IsProfileBackup(std::string_view fileBytes);
+
+enum class TBackupImport {
+  Imported,    // the profile's file is the backup now
+  Declined,    // the user kept the profile; nothing was changed and nothing is told
+  Refused,     // the chosen file cannot be read or is no profile; the profile is untouched
+  CopyFailed,  // the backup could not be written; the previous file has its name again
+};
+struct TBackupImportResult {
+  TBackupImport Outcome = TBackupImport::Declined;
+  std::string Message;  // Windows-1250; empty when declined
+};
+// Replaces the profile's file by the backup at path. The backup is read and checked first;
+// then, when the profile has a file, confirm is asked and the file renamed to its name +
+// ".bak" (an existing ".bak" is kept, and the profile replaced all the same); a failed
+// copy renames it back.
+TBackupImportResult ImportProfileBackup(const std::string& profileName, const QString& path,
+                                        const std::function<bool()>& confirm);
+
 // The whole file, or the system's reason why it could not be read (Windows-1250).
 bool ReadExchangeFile(const QString& path, std::string& data, std::string& error);
 // Replaces or creates the file with data through a temporary file beside it; false, and the
-// old file whole, when that fails.
-bool WriteExchangeFile(const QString& path, std::string_view data);
+// old file whole, when that fails. ownerOnly makes a new file readable by its owner only.
+bool WriteExchangeFile(const QString& path, std::string_view data, bool ownerOnly = false);
