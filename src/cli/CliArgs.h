@@ -23,6 +23,10 @@ enum class TCommand {
   Status,
   Send,
   History,
+  Contacts,
+  ContactsAdd,
+  ContactsRemove,
+  Templates,
   UpdateCheck
 };
 
@@ -32,7 +36,8 @@ struct TCliArgs {
   bool Log = false;
   std::optional<std::string> Profile;
   TCommand Command = TCommand::None;
-  std::vector<std::string> Operands;  // accounts add: NAME TYPE LOGIN; send: ACCOUNT TEXT; ...
+  // accounts add: NAME TYPE LOGIN; send: ACCOUNT TEXT; contacts add: NAME NUMBER; ...
+  std::vector<std::string> Operands;
   // send
   std::string To;
   bool Flash = false;
@@ -41,6 +46,8 @@ struct TCliArgs {
   bool DeliveryReport = false;
   // history: at most this many entries
   std::optional<int> Limit;
+  // contacts add: the contact's group
+  std::string Group;
 };
 
 struct TParsedArgs {

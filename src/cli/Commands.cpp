@@ -1,11 +1,11 @@
 #include "cli/Commands.h"
 
-#include <QDateTime>
 #include <QEventLoop>
 #include <QString>
 #include <QTimer>
 #include <algorithm>
 #include <cctype>
+#include <functional>
 
 #include "cli/CliProfile.h"
 #include "cli/Terminal.h"
@@ -19,6 +19,7 @@
 #include "flow/Updater.h"
 #include "gateways/Registry.h"
 #include "store/Accounts.h"
+#include "store/ListRules.h"
 #include "store/ListStore.h"
 #include "store/Profile.h"
 
@@ -124,10 +125,10 @@ int RunAccountsRemove(const TCliArgs& args, const TOpenedProfile& profile) {
   return StoreAccounts(profile.Name, accounts) ? kExitSuccess : kExitUsage;
 }
 
-// ---- history ------------------------------------------------------------------------------
+// ---- history, contacts and templates ------------------------------------------------------
 
-// One field of a history line: tabs and line breaks written as \t and \n, "\" as "\\".
-std::string HistoryField(const std::string& cp1250) {
+// One field of a listing: tabs and line breaks written as \t and \n, "\" as "\\".
+std::string ListField(const std::string& cp1250) {
   std::string out;
   for (size_t i = 0; i < cp1250.size(); ++i) {
     const char c = cp1250[i];
@@ -144,27 +145,84 @@ std::string HistoryField(const std::string& cp1250) {
   return Cp1250ToUtf8(out);
 }
 
-QDateTime HistoryTime(const ListEntry& entry) {
-  return QDateTime::fromString(FromCp1250(entry.Caption), QStringLiteral("dd.MM.yyyy hh:mm:ss"));
+// A list's entries as rows of fields: for each column, the caption (-1) or a sub-text.
+void PrintRows(const std::vector<ListEntry>& entries, std::initializer_list<int> columns,
+               size_t limit = SIZE_MAX) {
+  for (size_t i = 0; i < std::min(limit, entries.size()); ++i) {
+    const ListEntry& e = entries[i];
+    std::string line;
+    for (int column : columns) {
+      const size_t j = static_cast<size_t>(column);
+      if (column != *columns.begin()) line += "\t";
+      line += ListField(column < 0 ? e.Caption : j < e.SubItems.size() ? e.SubItems[j] : "");
+    }
+    term::Out(line + "\n");
+  }
+}
+
+std::vector<ListEntry> StoredList(const std::string& profile, TListKind kind) {
+  return ReadListEntries(*LoadProfile(profile), ListSection(kind));
 }
 
 int RunHistory(const TCliArgs& args, const TOpenedProfile& profile) {
-  std::vector<ListEntry> history = ReadListEntries(*LoadProfile(profile.Name), "History");
-  // The list may have been saved sorted by another column; entries without a time go last.
-  std::stable_sort(history.begin(), history.end(), [](const ListEntry& a, const ListEntry& b) {
-    const QDateTime ta = HistoryTime(a), tb = HistoryTime(b);
-    if (ta.isValid() != tb.isValid()) return ta.isValid();
-    return ta.isValid() && ta > tb;
-  });
-  const size_t shown = std::min(history.size(), size_t(args.Limit.value_or(INT32_MAX)));
-  for (size_t i = 0; i < shown; ++i) {
-    const ListEntry& e = history[i];
-    std::string line = HistoryField(e.Caption);
-    for (size_t column = 0; column < 3; ++column)
-      line += "\t" + (column < e.SubItems.size() ? HistoryField(e.SubItems[column]) : "");
-    term::Out(line + "\n");
-  }
+  std::vector<ListEntry> history = StoredList(profile.Name, TListKind::History);
+  // Newest first, as the window's first click on the date column shows it: the list may
+  // have been saved sorted by another column.
+  SortListEntries(history, TListKind::History, 0, false);
+  PrintRows(history, {-1, 0, 1, 2}, size_t(args.Limit.value_or(INT32_MAX)));
   return kExitSuccess;
+}
+
+int RunContacts(const TOpenedProfile& profile) {
+  PrintRows(StoredList(profile.Name, TListKind::Contacts), {-1, 0, 1});
+  return kExitSuccess;
+}
+
+int RunTemplates(const TOpenedProfile& profile) {
+  PrintRows(StoredList(profile.Name, TListKind::Templates), {0, -1});
+  return kExitSuccess;
+}
+
+// Rewrites the address book of the profile after change has had its say (false: nothing to
+// store, change has told why).
+int ChangeContacts(const TOpenedProfile& profile,
+                   const std::function<bool(std::vector<ListEntry>&)>& change) {
+  const auto doc = LoadProfile(profile.Name);
+  if (doc->LoadFailed()) return kExitUsage;
+  const char* section = ListSection(TListKind::Contacts);
+  std::vector<ListEntry> contacts = ReadListEntries(*doc, section);
+  if (!change(contacts)) return kExitUsage;
+  WriteListEntries(*doc, section, contacts);
+  return SaveProfile(profile.Name, *doc) ? kExitSuccess : kExitUsage;
+}
+
+int RunContactsAdd(const TCliArgs& args, const TOpenedProfile& profile) {
+  TContactInput input;
+  input.Name = Utf8ToCp1250(args.Operands[0]);
+  input.Number = RemoveSpaces(Utf8ToCp1250(args.Operands[1]));
+  input.Group = Utf8ToCp1250(args.Group);
+  return ChangeContacts(profile, [&](std::vector<ListEntry>& contacts) {
+    const std::string refusal = CheckContact(contacts, input, -1);
+    if (!refusal.empty()) {
+      term::ErrLine(Cp1250ToUtf8(refusal));
+      return false;
+    }
+    StoreContact(contacts.emplace_back(), input);
+    return true;
+  });
+}
+
+int RunContactsRemove(const TCliArgs& args, const TOpenedProfile& profile) {
+  const std::string name = Utf8ToCp1250(args.Operands[0]);
+  return ChangeContacts(profile, [&](std::vector<ListEntry>& contacts) {
+    const int at = FindContactNamed(contacts, name);
+    if (at < 0) {
+      term::ErrLine("Kontakt " + Quoted(name) + " v profile " + Quoted(profile.Name) + " nie je.");
+      return false;
+    }
+    contacts.erase(contacts.begin() + at);
+    return true;
+  });
 }
 
 // ---- status and send --------------------------------------------------------------------
@@ -224,18 +282,45 @@ std::string MessageText(const std::string& utf8, bool fromStdin) {
   return RemoveDiacritics(text);
 }
 
-// NUMBERS as the recipient fields take them. Blanks are dropped and so are empty items (the
-// bulk field swallows a comma at its start or after another); any other character than a
-// digit, "+" or "," is refused. One Slovak mobile number of ten digits is the prefix and
-// the number of single-recipient mode, anything else the bulk field.
-std::optional<TRecipientFields> RecipientFields(const std::string& utf8) {
-  std::string field;
-  for (char c : utf8) {
-    if (c == ' ' || c == '\t') continue;
-    if (!(std::isdigit(static_cast<unsigned char>(c)) || c == '+' || c == ',')) {
-      term::ErrLine("Čísla môžu obsahovať iba číslice, \"+\" a \",\": " + utf8);
-      return std::nullopt;
+bool IsNumberChar(char c) {
+  return std::isdigit(static_cast<unsigned char>(c)) || c == '+' || c == ',';
+}
+
+// The numbers of LIST: each item between commas is a number or the exact name of a contact,
+// which stands for the contact's number without blanks. Blanks in numbers are dropped; an
+// item of digits and "+" alone is a number even when a contact has it as its name. None
+// after telling which item is neither.
+std::optional<std::string> ResolveRecipients(const std::string& utf8,
+                                             const std::vector<ListEntry>& contacts) {
+  std::string numbers;
+  for (const QString& item : QString::fromUtf8(utf8).split(QLatin1Char(','))) {
+    std::string number = Utf8ToCp1250(item.toStdString());
+    std::erase_if(number, [](char c) { return c == ' ' || c == '\t'; });
+    if (!std::all_of(number.begin(), number.end(), IsNumberChar)) {
+      const std::string name = Utf8ToCp1250(item.trimmed().toStdString());
+      const int at = FindContactNamed(contacts, name);
+      if (at < 0) {
+        term::ErrLine("Čísla môžu obsahovať iba číslice, \"+\" a \",\"; " + Quoted(name) +
+                      " nie je ani meno kontaktu.");
+        return std::nullopt;
+      }
+      number = RemoveSpaces(ContactNumber(contacts[size_t(at)]));
+      if (number.empty() || !std::all_of(number.begin(), number.end(), IsNumberChar)) {
+        term::ErrLine("Kontakt " + Quoted(name) + " nemá číslo, na ktoré možno poslať správu.");
+        return std::nullopt;
+      }
     }
+    numbers += (numbers.empty() ? "" : ",") + number;
+  }
+  return numbers;
+}
+
+// The numbers as the recipient fields take them. Empty items are dropped (the bulk field
+// swallows a comma at its start or after another). One Slovak mobile number of ten digits
+// is the prefix and the number of single-recipient mode, anything else the bulk field.
+TRecipientFields RecipientFields(const std::string& numbers) {
+  std::string field;
+  for (char c : numbers) {
     if (c == ',' && (field.empty() || field.back() == ',')) continue;
     field += c;
   }
@@ -291,11 +376,12 @@ int RunSend(const TCliArgs& args, const TOpenedProfile& profile, TNetEngine& net
                   std::to_string(limit) + ". Nič nebolo odoslané.");
     return kExitUsage;
   }
-  const std::optional<TRecipientFields> recipients = RecipientFields(args.To);
-  if (!recipients) return kExitUsage;
+  const std::optional<std::string> numbers =
+      ResolveRecipients(args.To, StoredList(profile.Name, TListKind::Contacts));
+  if (!numbers) return kExitUsage;
 
-  TTerminalFront front(net, profile.Name, profile.Settings, *account, text, *recipients,
-                       {args.Flash, args.Archive, args.DeliveryReport});
+  TTerminalFront front(net, profile.Name, profile.Settings, *account, text,
+                       RecipientFields(*numbers), {args.Flash, args.Archive, args.DeliveryReport});
   return RunFlow(front, true);
 }
 
@@ -362,6 +448,14 @@ int RunCommand(const TCliArgs& args, TNetEngine& net) {
       return RunSend(args, *profile, net);
     case TCommand::History:
       return RunHistory(args, *profile);
+    case TCommand::Contacts:
+      return RunContacts(*profile);
+    case TCommand::ContactsAdd:
+      return RunContactsAdd(args, *profile);
+    case TCommand::ContactsRemove:
+      return RunContactsRemove(args, *profile);
+    case TCommand::Templates:
+      return RunTemplates(*profile);
     case TCommand::UpdateCheck:
       return RunUpdateCheck(net);
     case TCommand::Profiles:

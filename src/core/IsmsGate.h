@@ -40,7 +40,7 @@ struct TGatewayFacts {
   bool CanFlash;
   bool CanLongSMS;
   bool CanBulk;
-  bool CancelUnassigns;      // Cancel unassigns the result handlers instead of doing nothing
+  bool CancelUnassigns;  // Cancel unassigns the result handlers instead of doing nothing
 };
 
 // The operation an engine last started; its worker reads it to choose what to do.

@@ -167,5 +167,5 @@ class TSendFlow {
 // no group separators, the shortest form up to 15 significant digits ("12,5", "0,058").
 std::string FormatFigure(long double value);
 
-// The history caption of a moment: "dd.MM.yyyy hh:mm:ss" of the current local time.
+// The history caption of the current local time (HistoryCaption).
 std::string HistoryTimestamp();

@@ -93,7 +93,7 @@ void TfrMain::FormCreate(bool logging) {
                      ui->pCounter->sizeHint().height();
   setMinimumHeight(std::max(panels + kMinHeightReserve, layout()->minimumSize().height()));
 
-  SetupListColumns();
+  SetupLists();
   ui->Notebook2->setCurrentIndex(0);
   MarkHeaderLabel(0);
   ui->Notebook->setCurrentIndex(0);
@@ -158,19 +158,6 @@ void TfrMain::SetupToolbar() {
   connect(escape, &QShortcut::activated, this, [this] {
     if (ui->bOK->isEnabled()) bOKClick();
   });
-}
-
-void TfrMain::SetupListColumns() {
-  // The address book's name column takes the room the number and group leave.
-  QHeaderView* contacts = ui->lvAdresar->header();
-  contacts->setStretchLastSection(false);
-  contacts->setSectionResizeMode(0, QHeaderView::Stretch);
-  contacts->resizeSection(1, 120);
-  contacts->resizeSection(2, 100);
-  ui->lvHistory->header()->resizeSection(0, 115);
-  ui->lvHistory->header()->resizeSection(1, 80);
-  ui->lvHistory->header()->resizeSection(2, 80);
-  ui->lvSablony->header()->resizeSection(0, 90);
 }
 
 void TfrMain::SetCaption(const QString& caption) {
@@ -270,9 +257,25 @@ void TfrMain::OnUpdaterDone(TUpdater*, bool success, const std::string& reply) {
   runModal_(frUpgrade);
 }
 
+// Without an account nothing of the last one's type stays: no type, no Telekom options, the
+// counters of no gateway.
+void TfrMain::ShowNoAccount() {
+  currentType_ = -1;
+  currentEngine_.reset();
+  ui->lTypKonta->clear();
+  for (QWidget* w : {static_cast<QWidget*>(ui->cbFlash), static_cast<QWidget*>(ui->cbDorucenka),
+                     static_cast<QWidget*>(ui->cbArchived), static_cast<QWidget*>(ui->lEZK)})
+    w->setVisible(false);
+  RefreshRecipientLabel();
+  cbDlhaClick();
+}
+
 void TfrMain::cbListChange() {
   const int index = ui->cbList->currentIndex();
-  if (index < 0) return;
+  if (index < 0) {
+    ShowNoAccount();
+    return;
+  }
   const TPKonto account = ui->cbList->itemData(index).value<TPKonto>();
   currentType_ = account.TypeID;
   currentEngine_ = FindEngine(account.TypeID);
@@ -282,7 +285,7 @@ void TfrMain::cbListChange() {
 
   ui->cbFlash->setVisible(engine.CanFlash());
   ui->cbFlash->setChecked(ui->cbFlash->isChecked() && engine.CanFlash());
-  const bool telekom = account.TypeID == 2;
+  const bool telekom = account.TypeID == gwTelekom;
   ui->cbDorucenka->setVisible(telekom);
   ui->cbArchived->setVisible(telekom);
   ui->lEZK->setVisible(telekom);
@@ -359,59 +362,6 @@ QTreeWidget* TfrMain::ListOfPage(int page) const {
     default:
       return ui->lvAdresar;
   }
-}
-
-void TfrMain::UpdateCount() {
-  ui->lCount->setText(
-      QStringLiteral("[%1]").arg(ListOfPage(ui->Notebook2->currentIndex())->topLevelItemCount()));
-}
-
-void TfrMain::LoadAll(const TMemStreamIniFile& doc) {
-  SetListEntries(ui->lvSablony, ReadListEntries(doc, "Sablony"));
-  SetListEntries(ui->lvHistory, ReadListEntries(doc, "History"));
-  SetListEntries(ui->lvAdresar, ReadListEntries(doc, "Kontakty"));
-  LookUpRecipientName();
-  UpdateCount();
-}
-
-void TfrMain::SaveAll(TMemStreamIniFile& doc) {
-  WriteListEntries(doc, "Sablony", ListEntries(ui->lvSablony));
-  WriteListEntries(doc, "History", ListEntries(ui->lvHistory));
-  WriteListEntries(doc, "Kontakty", ListEntries(ui->lvAdresar));
-  UpdateCount();
-}
-
-// The contact whose number, in its display form, is the single-recipient number.
-void TfrMain::LookUpRecipientName() {
-  const std::string digits = ToCp1250(ui->eCislo->text());
-  auto piece = [&](size_t from) { return from < digits.size() ? digits.substr(from, 3) : ""; };
-  const std::string shown =
-      ToCp1250(ui->cbPredvolba->currentText()) + " " + piece(0) + " " + piece(3);
-  ui->lAdresat->clear();
-  for (const ListEntry& contact : ListEntries(ui->lvAdresar)) {
-    if (!contact.SubItems.empty() && contact.SubItems[0] == shown) {
-      ui->lAdresat->setText(FromCp1250(contact.Caption));
-      break;
-    }
-  }
-}
-
-void TfrMain::SaveAllPlus() {
-  const auto doc = LoadProfile(ProfileName_);
-  SaveAll(*doc);
-  SaveProfile(ProfileName_, *doc);
-}
-
-void TfrMain::SortList(int list) {
-  const TSortState s = Sort[list];
-  if (s.SortColumn < 0) return;
-  QTreeWidget* view = ListOfPage(list);
-  std::vector<ListEntry> entries = ListEntries(view);
-  std::stable_sort(entries.begin(), entries.end(), [&](const ListEntry& a, const ListEntry& b) {
-    const int order = CompareListEntries(list == 1, s.SortColumn, a, b);
-    return s.SortAscending ? order < 0 : order > 0;
-  });
-  SetListEntries(view, entries);
 }
 
 void TfrMain::SaveState(bool withLongSMS) {

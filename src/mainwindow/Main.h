@@ -16,16 +16,21 @@
 #include "flow/SendFlow.h"
 #include "store/Setup.h"
 #include "windows/ExImport.h"
+#include "windows/Kontakt.h"
 #include "windows/MainHost.h"
 #include "windows/Profile.h"
 
 class ISMSEngine;
+class QAction;
 class QLockFile;
+class QMenu;
 class TfrKonta;
 class TfrSetup;
 class QKeyEvent;
 class QSystemTrayIcon;
 class QTreeWidget;
+class QTreeWidgetItem;
+class TListView;
 class TMemStreamIniFile;
 class TNetEngine;
 class TUpdater;
@@ -37,7 +42,11 @@ class TfrMain;
 // The caption of the main window and the tray icon.
 extern const char* const kMainCaption;
 
-class TfrMain : public QWidget, public IMainHost, public ISendFront, public IExportHost {
+class TfrMain : public QWidget,
+                public IMainHost,
+                public ISendFront,
+                public IContactBook,
+                public IExportHost {
   Q_OBJECT
  public:
   // logging: the HTTP engine writes request logs ("-log" as the first argument).
@@ -99,6 +108,7 @@ class TfrMain : public QWidget, public IMainHost, public ISendFront, public IExp
   // The import and export window (toolbar button and Ctrl+E).
   void tbExportClick();
   void cbListChange();
+  void ShowNoAccount();
 
   // The three lists and the profile.
   void LoadAll(const TMemStreamIniFile& doc);
@@ -109,6 +119,34 @@ class TfrMain : public QWidget, public IMainHost, public ISendFront, public IExp
   void SaveAllPlus();
   // Sorts a list (0 address book, 1 history, 2 templates) by its sort state.
   void SortList(int list);
+
+  // --- The lists' own handlers (list: 0 address book, 1 history, 2 templates) ---
+  void lvColumnClick(int list, int column);
+  void UpdateSortArrows(int list);
+  // Sets the menu's items as the list stands and opens it at a point of the list.
+  void lvContextPopup(int list, const QPoint& at);
+  // A drag onto a list comes only from the list itself; a drop moves its selected rows
+  // before target (null: to the end).
+  bool lvDragOver(int list, const QObject* source) const;
+  void lvDragDrop(int list, QTreeWidgetItem* target);
+  void lvHistorySelectItem();
+  void lvSablonySelectItem();
+  void bSablonaClick();
+  void mihZmazatClick();
+  void mihVymazatClick();
+  void misZmazatClick();
+  void misVymazatClick();
+  void miaPridatClick();
+  void miaPridatViacClick();
+  void miaUpravitClick();
+  void miaZmazatClick();
+  void miaVymazatClick();
+
+  // IContactBook, for the contact editor
+  std::vector<ListEntry> Contacts() const override;
+  void AddContact(const ListEntry& contact) override;
+  void SetContact(int index, const ListEntry& contact) override;
+  QStringList Prefixes() const override;
 
   // --- The composer ---
   void mSpravaChange();
@@ -185,7 +223,17 @@ class TfrMain : public QWidget, public IMainHost, public ISendFront, public IExp
  private:
   void FormCreate(bool logging);
   void SetupToolbar();
-  void SetupListColumns();
+  void SetupLists();
+  void AddMenuItem(int list, const char* name, const char* caption, const QList<QKeySequence>& keys,
+                   int needs, std::function<void()> run);
+  // The keys of a list's menu items, and drags and drops on its rows.
+  bool ListEvent(QObject* watched, QEvent* event);
+  TListView* ListView(int list) const;
+  // Asks, then empties the list or deletes its selected rows; the counter and the save
+  // follow.
+  void DeleteEntries(int list, bool all, const char* heading, const char* question);
+  void RunContactEditor(bool addMode, bool several);
+  void ListChanged();
   void SetCaption(const QString& caption);
   void LiftWidthLimits();
   void SetWide();
@@ -234,6 +282,17 @@ class TfrMain : public QWidget, public IMainHost, public ISendFront, public IExp
   } lastEdit_;
   // Declared after the HTTP engine, so its working engines are released first.
   std::unique_ptr<TSendFlow> flow_;
+  // The popup menus of the lists, and what their items run (also by their keys, whatever
+  // state the menu was last opened in).
+  struct TMenuItem {
+    QAction* Action;
+    int Needs;  // kAlways, kSelection or kEntries
+    std::function<void()> Run;
+  };
+  QMenu* pmAdresar = nullptr;
+  QMenu* pmHistory = nullptr;
+  QMenu* pmSablony = nullptr;
+  std::vector<TMenuItem> menuItems_[3];
   ProfileDialogRunner runProfileDialog_ = ExecProfileDialog;
   ModalRunner runModal_ = [](QDialog& dialog) { return dialog.exec(); };
 };

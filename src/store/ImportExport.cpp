@@ -1,18 +1,17 @@
 #include "store/ImportExport.h"
 
-#include <QDate>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QSaveFile>
-#include <QTime>
 #include <initializer_list>
 #include <unordered_set>
 
 #include "core/CodePage.h"
 #include "core/Funkcie.h"
 #include "store/Ciphers.h"
+#include "store/ListRules.h"
 #include "store/MemStreamIniFile.h"
 #include "store/Profile.h"
 
@@ -96,15 +95,6 @@ int AddCard(const TCard& card, std::vector<ListEntry>& contacts,
     ++added;
   }
   return added;
-}
-
-// The program's own caption form, read without any time zone: a history time names a
-// local time of the sender's clock, whatever the clock did at that moment.
-bool IsCaptionTime(std::string_view text) {
-  if (text.size() != 19 || text[10] != ' ') return false;
-  const QString all = QString::fromLatin1(text.data(), qsizetype(text.size()));
-  return QDate::fromString(all.left(10), QStringLiteral("dd.MM.yyyy")).isValid() &&
-         QTime::fromString(all.mid(11), QStringLiteral("hh:mm:ss")).isValid();
 }
 
 std::string T(std::string_view utf8) { return Utf8ToCp1250(utf8); }
@@ -264,7 +254,7 @@ int ImportTemplatesCsv(std::vector<ListEntry>& templates, const std::vector<std:
 }
 
 bool IsImportedHistoryTime(std::string_view text) {
-  if (IsCaptionTime(text)) return true;
+  if (HistoryMoment(text)) return true;  // the program's own caption form
   const QLocale locale = QLocale::system();
   const QString value = FromCp1250(text);
   const QString date = locale.dateFormat(QLocale::ShortFormat);

@@ -7,6 +7,7 @@
 #include "core/Version.h"
 #include "flow/Updater.h"
 #include "ui_Upgrade.h"
+#include "windows/LayoutScale.h"
 #include "windows/WinColors.h"
 #include "windows/uVistaFuncs.h"
 
@@ -21,6 +22,7 @@ TfrUpgrade::TfrUpgrade(QWidget* parent)
     : QDialog(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       ui(std::make_unique<Ui::TfrUpgrade>()) {
   ui->setupUi(this);
+  ScaleFixedSizes(*this);
   FormCreate();
 }
 
@@ -47,8 +49,8 @@ void TfrUpgrade::SetDownloadURL(const std::string& url) {
   ui->eLink->setText(text);
   ui->eLink->setCursorPosition(0);
   const int room = ui->eLink->fontMetrics().horizontalAdvance(text) + 8;
-  ui->eLink->setMinimumWidth(std::min(room, kMaxLinkWidth));
+  ui->eLink->setMinimumWidth(std::min(room, Scaled(kMaxLinkWidth)));
   ui->bDownload->setToolTip(text);
 }
 
-void TfrUpgrade::bDownloadClick() { platform::dialogs().openUrl(url_); }
+void TfrUpgrade::bDownloadClick() { platform::OpenWebAddress(url_); }

@@ -611,6 +611,24 @@ TEST_F(MainWindow, TheAccountFollowsTheSelectedEntry) {
   EXPECT_EQ(LoadProfile("Domov")->ReadString("Setup", "Konto", ""), "Moje O2");
 }
 
+// A profile without accounts shows nothing of the last account's type.
+TEST_F(MainWindow, WithoutAccountsNothingOfTheLastTypeStays) {
+  auto frMain = Open("Domov");
+  ASSERT_NE(frMain, nullptr);
+  frMain->SetAccounts({{"Moj Telekom", "l", "p", gwTelekom}}, "");
+  EXPECT_EQ(Get<QLabel>(*frMain, "lTypKonta")->text(), U("[Telekom]"));
+  Get<QPlainTextEdit>(*frMain, "mSprava")->setPlainText(U("Ahoj"));
+  const QString telekomCounter = Get<QLabel>(*frMain, "lZnaky")->text();
+
+  frMain->SetAccounts({}, "");
+  EXPECT_EQ(frMain->CurrentEngine(), nullptr);
+  EXPECT_EQ(Get<QLabel>(*frMain, "lTypKonta")->text(), QString());
+  for (const char* telekomOnly : {"cbDorucenka", "cbArchived", "lEZK", "cbFlash"})
+    EXPECT_FALSE(Shown(*frMain, telekomOnly)) << telekomOnly;
+  EXPECT_NE(Get<QLabel>(*frMain, "lZnaky")->text(), telekomCounter) << "the counters of no gateway";
+  EXPECT_FALSE(Get<QWidget>(*frMain, "bOdoslat")->isEnabled());
+}
+
 TEST_F(MainWindow, AccountEntriesArePaintedInTheirTypesBackColour) {
   auto frMain = Open("Domov");
   ASSERT_NE(frMain, nullptr);

@@ -5,7 +5,9 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -166,6 +168,19 @@ TEST_F(SendWindow, EnterPressesTheFocusedButtonAndTheResultFocusesOK) {
   EXPECT_EQ(shortcut->key(), QKeySequence(Qt::Key_Escape));
   Q_EMIT shortcut->activated();
   EXPECT_EQ(Page(), 0) << "Escape on a result";
+}
+
+// The report keeps its styles on the screen and copies as plain text from the keyboard.
+TEST_F(SendWindow, TheLogPaneCopiesAsPlainTextWithCtrlAAndCtrlC) {
+  Open();
+  api.setCreditReply("CREDIT=12.5\n");
+  Click("bStav");
+  ASSERT_TRUE(Finished());
+  QGuiApplication::clipboard()->clear();
+  Type(Get("reLog"), QString(), Qt::Key_A, Qt::ControlModifier);
+  Type(Get("reLog"), QString(), Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), Log());
+  EXPECT_TRUE(QGuiApplication::clipboard()->text().contains(U("Aktuálny stav kreditu: 12,5")));
 }
 
 TEST_F(SendWindow, HistoryOffAddsNoRowButTheMessageIsStillClearedOrGreyed) {

@@ -67,7 +67,7 @@ bool ScriptedDialogs::saveFileName(platform::FileDialogRequest& request) {
 
 bool ScriptedDialogs::openUrl(const std::string& url) {
   calls.push_back({"url", {}, url, platform::MsgKind::Plain, Buttons::Ok});
-  if (!platform::IsWebAddress(url)) return false;
+  if (!platform::IsWebAddress(url) || noBrowser) return false;
   openedUrls.push_back(url);
   return true;
 }

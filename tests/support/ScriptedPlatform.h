@@ -35,6 +35,7 @@ class ScriptedDialogs : public platform::Dialogs {
   std::vector<platform::FileDialogRequest> fileDialogs;
   std::vector<DialogCall> calls;
   std::vector<std::string> openedUrls;
+  bool noBrowser = false;  // no browser takes an address
 
   platform::Answer message(const std::string& heading, const std::string& text,
                            platform::MsgKind kind, platform::Buttons buttons) override;
