@@ -10,6 +10,7 @@
 
 #include "core/CodePage.h"
 #include "core/Funkcie.h"
+#include "core/Platform.h"
 #include "store/Ciphers.h"
 #include "store/ListRules.h"
 #include "store/MemStreamIniFile.h"
@@ -388,6 +389,12 @@ TBackupImportResult ImportProfileBackup(const std::string& profileName, const QS
             T("Chyba importu nastavení!\r\nBudú obnovené pôvodné nastavenia.")};
   }
   return {TBackupImport::Imported, T("Import nastavení prebehol úspešne.")};
+}
+
+bool ConfirmProfileOverwrite() {
+  return platform::dialogs().message(
+             T("Potvrdenie"), T("Určite chcete prepisať existujúce nastavenia ?"),
+             platform::MsgKind::Question, platform::Buttons::YesNo) == platform::Answer::Yes;
 }
 
 bool ReadExchangeFile(const QString& path, std::string& data, std::string& error) {

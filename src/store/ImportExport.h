@@ -130,6 +130,9 @@ struct TBackupImportResult {
 // copy renames it back.
 TBackupImportResult ImportProfileBackup(const std::string& profileName, const QString& path,
                                         const std::function<bool()>& confirm);
+// The question before a backup replaces the profile's file ("Potvrdenie"), through the
+// platform's dialogs: true for Yes.
+bool ConfirmProfileOverwrite();
 
 // The whole file, or the system's reason why it could not be read (Windows-1250).
 bool ReadExchangeFile(const QString& path, std::string& data, std::string& error);

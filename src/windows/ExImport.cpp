@@ -7,7 +7,6 @@
 #include "ui_ExImport.h"
 #include "windows/uVistaFuncs.h"
 
-using platform::Answer;
 using platform::Buttons;
 using platform::FileDialogRequest;
 using platform::MsgKind;
@@ -121,11 +120,8 @@ void TfrExport::ImportProfile() {
   dialog.caption = T("Načítať zalohu z");
   dialog.filters = Filters({kBackupFilter});
   if (!platform::dialogs().openFileName(dialog)) return;
-  const TBackupImportResult result = ImportProfileBackup(host_.ProfileName(), dialog.path, [] {
-    return platform::dialogs().message(T("Potvrdenie"),
-                                       T("Určite chcete prepisať existujúce nastavenia ?"),
-                                       MsgKind::Question, Buttons::YesNo) == Answer::Yes;
-  });
+  const TBackupImportResult result =
+      ImportProfileBackup(host_.ProfileName(), dialog.path, ConfirmProfileOverwrite);
   switch (result.Outcome) {
     case TBackupImport::Declined:
       return;
