@@ -22,19 +22,6 @@ QStringList Args(std::initializer_list<const char*> args) {
   return list;
 }
 
-std::string Bytes(const QString& path) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return "<unreadable>";
-  const QByteArray all = f.readAll();
-  return std::string(all.constData(), size_t(all.size()));
-}
-
-void WriteRaw(const QString& path, const std::string& bytes) {
-  QFile f(path);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
-  f.write(bytes.data(), qint64(bytes.size()));
-}
-
 const std::vector<ListEntry> kContacts = {{W("Jana Nová"), {"0905 123 456", "Rodina"}},
                                           {"Peter", {"0911 222 333", ""}}};
 const std::vector<ListEntry> kHistory = {
@@ -95,23 +82,23 @@ TEST_F(CliExchange, TheAddressBookGoesOutInTheFormOfTheNameAsTheWindowWritesIt) 
                                 : Jano({"export", "contacts", path.c_str()});
     EXPECT_EQ(o.exitCode, 0) << o;
     EXPECT_EQ(o.out, "Export adresára prebehol úspešne.\n") << c.name;
-    EXPECT_EQ(Bytes(QString::fromStdString(path)).substr(0, c.expected.size()), c.expected)
+    EXPECT_EQ(FileBytes(QString::fromStdString(path)).substr(0, c.expected.size()), c.expected)
         << c.name;
   }
 }
 
 TEST_F(CliExchange, AnExistingFileIsReplacedOnlyWithForceAndAFailedWriteExitsThree) {
   const std::string path = Path("historia.csv");
-  WriteRaw(QString::fromStdString(path), "predtym\r\n");
+  ASSERT_TRUE(WriteFileBytes(QString::fromStdString(path), "predtym\r\n"));
   Outcome o = Jano({"export", "history", path.c_str()});
   EXPECT_EQ(o.exitCode, 2) << o;
   EXPECT_TRUE(Contains(o.err, "--force")) << o;
-  EXPECT_EQ(Bytes(QString::fromStdString(path)), "predtym\r\n");
+  EXPECT_EQ(FileBytes(QString::fromStdString(path)), "predtym\r\n");
 
   o = Jano({"export", "history", path.c_str(), "--force"});
   EXPECT_EQ(o.exitCode, 0) << o;
   EXPECT_EQ(o.out, "Export histórie prebehol úspešne.\n");
-  EXPECT_EQ(Bytes(QString::fromStdString(path)),
+  EXPECT_EQ(FileBytes(QString::fromStdString(path)),
             "01.02.2010 10:00:00;0905 123 456;Go;Ahoj|||Jano\r\n");
 
   const std::string nowhere = Path("nie/je/sablony.csv");
@@ -164,7 +151,7 @@ TEST_F(CliExchange, ListsExportedFromOneProfileImportIntoAnotherOnceAndCountWhat
 
 TEST_F(CliExchange, AnAddressBookIsReadByTheExtensionAndAnUnreadableFileChangesNothing) {
   const std::string txt = Path("kontakty.txt");
-  WriteRaw(QString::fromStdString(txt), "Ivan;0905 000 000;\r\n");
+  ASSERT_TRUE(WriteFileBytes(QString::fromStdString(txt), "Ivan;0905 000 000;\r\n"));
   Outcome o = Jano({"import", "contacts", txt.c_str()});
   EXPECT_EQ(o.exitCode, 0) << o;
   EXPECT_EQ(o.out, std::string("Import adresára prebehol úspešne.") + kImported + "0\n");
@@ -179,51 +166,51 @@ TEST_F(CliExchange, AnAddressBookIsReadByTheExtensionAndAnUnreadableFileChangesN
 TEST_F(CliExchange, ABackupReplacesTheProfileWithYesOrOnATerminalAndLeavesTheBak) {
   const std::string backup = Path("jano.zal");
   ASSERT_EQ(Jano({"export", "profile", backup.c_str()}).exitCode, 0);
-  EXPECT_EQ(Bytes(QString::fromStdString(backup)), Bytes(ProfileFile("Jano")));
+  EXPECT_EQ(FileBytes(QString::fromStdString(backup)), FileBytes(ProfileFile("Jano")));
   MakeProfile("Jano", {{"Iné", "x", "y", 5}});
-  const std::string changed = Bytes(ProfileFile("Jano"));
+  const std::string changed = FileBytes(ProfileFile("Jano"));
 
   // Without a terminal and without --yes nothing happens.
   Outcome o = Jano({"import", "profile", backup.c_str()});
   EXPECT_EQ(o.exitCode, 2) << o;
   EXPECT_TRUE(Contains(o.err, "--yes")) << o;
-  EXPECT_EQ(Bytes(ProfileFile("Jano")), changed);
+  EXPECT_EQ(FileBytes(ProfileFile("Jano")), changed);
   EXPECT_FALSE(QFileInfo::exists(ProfileFile("Jano") + QStringLiteral(".bak")));
 
   const QStringList import = Args({"--profile", "Jano", "import", "profile", backup.c_str()});
   const std::string question = "Potvrdenie: Určite chcete prepisať existujúce nastavenia ? [a/n] ";
   o = RunOnTerminal(import, {{question, "n\n"}});
   EXPECT_EQ(o.exitCode, 2) << o;
-  EXPECT_EQ(Bytes(ProfileFile("Jano")), changed);
+  EXPECT_EQ(FileBytes(ProfileFile("Jano")), changed);
 
   o = RunOnTerminal(import, {{question, "a\n"}});
   EXPECT_EQ(o.exitCode, 0) << o;
   EXPECT_TRUE(Contains(o.out, "Import nastavení prebehol úspešne.")) << o;
-  EXPECT_EQ(Bytes(ProfileFile("Jano")), Bytes(QString::fromStdString(backup)));
-  EXPECT_EQ(Bytes(ProfileFile("Jano") + QStringLiteral(".bak")), changed);
+  EXPECT_EQ(FileBytes(ProfileFile("Jano")), FileBytes(QString::fromStdString(backup)));
+  EXPECT_EQ(FileBytes(ProfileFile("Jano") + QStringLiteral(".bak")), changed);
 
   // --yes asks nothing; the earlier .bak stays.
   MakeProfile("Jano", {{"Tretie", "x", "y", 5}});
   o = Jano({"import", "profile", backup.c_str(), "--yes"});
   EXPECT_EQ(o.exitCode, 0) << o;
   EXPECT_EQ(o.out, "Import nastavení prebehol úspešne.\n");
-  EXPECT_EQ(Bytes(ProfileFile("Jano") + QStringLiteral(".bak")), changed);
+  EXPECT_EQ(FileBytes(ProfileFile("Jano") + QStringLiteral(".bak")), changed);
   EXPECT_EQ(ReadAccounts(*LoadProfile("Jano")).front().Name, "Go");
 }
 
 TEST_F(CliExchange, AFileThatIsNoBackupIsRefusedWithTwoAndTheProfileStays) {
   ASSERT_EQ(Jano({"contacts"}).exitCode, 0);  // opened once, in the layout of today
-  const std::string before = Bytes(ProfileFile("Jano"));
+  const std::string before = FileBytes(ProfileFile("Jano"));
   std::string otherKey = "[Setup]\r\nKonto=Go\r\n\r\n";
   ASSERT_TRUE(ApplyProfileCipher(otherKey, "InyKluc123"));
   for (const std::string& bytes : {std::string("\x01\x02 random"), std::string(), otherKey}) {
     const std::string path = Path("zla.zal");
-    WriteRaw(QString::fromStdString(path), bytes);
+    ASSERT_TRUE(WriteFileBytes(QString::fromStdString(path), bytes));
     const Outcome o = Jano({"import", "profile", path.c_str(), "--yes"});
     EXPECT_EQ(o.exitCode, 2) << o;
     EXPECT_TRUE(Contains(o.err, "nie je zálohou profilu")) << o;
     EXPECT_TRUE(Contains(o.err, "Pôvodné nastavenia zostali nezmenené.")) << o;
-    EXPECT_TRUE(Bytes(ProfileFile("Jano")) == before) << "the profile stays byte for byte";
+    EXPECT_TRUE(FileBytes(ProfileFile("Jano")) == before) << "the profile stays byte for byte";
   }
   EXPECT_EQ(QDir(data.path() + QStringLiteral("profiles")).entryList(QDir::Files),
             QStringList{QStringLiteral("Jano.dat")});
@@ -234,7 +221,7 @@ TEST_F(CliExchange, ABackupBringsBackANamedProfileThatIsGone) {
   ASSERT_EQ(Jano({"export", "profile", backup.c_str()}).exitCode, 0);
   const Outcome o = Run(Args({"--profile", "Obnovený", "import", "profile", backup.c_str()}));
   EXPECT_EQ(o.exitCode, 0) << o;
-  EXPECT_EQ(Bytes(ProfileFile("Obnovený")), Bytes(QString::fromStdString(backup)));
+  EXPECT_EQ(FileBytes(ProfileFile("Obnovený")), FileBytes(QString::fromStdString(backup)));
   EXPECT_FALSE(QFileInfo::exists(ProfileFile("Obnovený") + QStringLiteral(".bak")));
 }
 

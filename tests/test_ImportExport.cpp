@@ -36,19 +36,6 @@ ListEntry History(const char* when, const char* numbers, const char* account, co
 
 ListEntry Template(const char* numbers, const char* text) { return {W(numbers), {W(text)}, false}; }
 
-QByteArray ReadRaw(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
-
-void WriteRaw(const QString& path, const std::string& bytes) {
-  QFile f(path);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
-  f.write(bytes.data(), qint64(bytes.size()));
-}
-
-std::string Bytes(const QByteArray& a) { return std::string(a.constData(), size_t(a.size())); }
-
 const char kCount[] = "\r\nPočet importovaných položiek: ";
 
 }  // namespace
@@ -382,7 +369,7 @@ TEST(ImportExportFiles, AnExportedListFileIsTheListsBytesAndComesBackAsNothingNe
         ExportListFile(TExportItem::Contacts, contacts, path, f.format);
     EXPECT_TRUE(exported.Ok) << f.name;
     EXPECT_EQ(exported.Message, W("Export adresára prebehol úspešne."));
-    const std::string bytes = Bytes(ReadRaw(path));
+    const std::string bytes = FileBytes(path);
     EXPECT_EQ(bytes.substr(0, f.format == TContactFormat::Csv ? 12 : 11),
               f.format == TContactFormat::Csv ? W("Ľubo Šťastný") : "BEGIN:VCARD")
         << "Windows-1250, no byte-order mark";
@@ -401,7 +388,7 @@ TEST(ImportExportFiles, AnExportedListFileIsTheListsBytesAndComesBackAsNothingNe
 TEST(ImportExportFiles, ImportsCountWhatTheyAddAndATextFileAddsNothing) {
   QTemporaryDir dir;
   const QString txt = dir.filePath(QStringLiteral("kontakty.txt"));
-  WriteRaw(txt, "Jana;0905 123 456;\r\n");
+  ASSERT_TRUE(WriteFileBytes(txt, "Jana;0905 123 456;\r\n"));
   std::vector<ListEntry> contacts;
   TExchangeResult r =
       ImportListFile(TExportItem::Contacts, contacts, txt, ContactImportFormat(txt));
@@ -411,7 +398,7 @@ TEST(ImportExportFiles, ImportsCountWhatTheyAddAndATextFileAddsNothing) {
   EXPECT_TRUE(contacts.empty());
 
   const QString csv = dir.filePath(QStringLiteral("h.csv"));
-  WriteRaw(csv, "01.02.2010 10:00:00;1;K;a\r\n02.02.2010 10:00:00;1;K;b\r\n");
+  ASSERT_TRUE(WriteFileBytes(csv, "01.02.2010 10:00:00;1;K;a\r\n02.02.2010 10:00:00;1;K;b\r\n"));
   std::vector<ListEntry> history;
   r = ImportListFile(TExportItem::History, history, csv, TContactFormat::None);
   EXPECT_EQ(r.Count, 2);
@@ -439,7 +426,7 @@ TEST(ImportExportFiles, AFileThatCannotBeReadChangesNothing) {
 TEST(ImportExportFiles, AFailedExportSaysSoAndLeavesTheFileAsItWas) {
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("stary.csv"));
-  WriteRaw(path, "predtym\r\n");
+  ASSERT_TRUE(WriteFileBytes(path, "predtym\r\n"));
   const struct {
     TExportItem item;
     std::vector<ListEntry> entries;
@@ -462,7 +449,7 @@ TEST(ImportExportFiles, AFailedExportSaysSoAndLeavesTheFileAsItWas) {
     EXPECT_FALSE(r.Ok) << c.message;
     EXPECT_EQ(r.Message, W(c.message));
   }
-  EXPECT_EQ(ReadRaw(path), QByteArray("predtym\r\n"));
+  EXPECT_EQ(FileBytes(path), "predtym\r\n");
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("stary.csv")})
       << "no temporary file stays behind";
 }
@@ -478,12 +465,12 @@ class BackupTest : public ::testing::Test {
            QStringLiteral(".dat");
   }
   // A profile's file holding a setting and a contact.
-  QByteArray MakeProfile(const char* profile, const char* account) {
+  std::string MakeProfile(const char* profile, const char* account) {
     TMemStreamIniFile doc;
     doc.WriteString("Setup", "Konto", account);
     WriteListEntries(doc, "Kontakty", {Contact("Jana", "0905 123 456", "")});
     EXPECT_TRUE(SaveProfile(profile, doc));
-    return ReadRaw(fileOf(profile));
+    return FileBytes(fileOf(profile));
   }
   // Imports the backup at path into "Jano", answering the question with answer.
   TBackupImportResult Import(const QString& path, bool answer = true) {
@@ -509,13 +496,14 @@ const char kNotAProfile[] =
 }  // namespace
 
 TEST_F(BackupTest, TheBackupIsTheProfilesFileByteForByteForItsOwnerOnly) {
-  const QByteArray profile = MakeProfile("Jano", "Moje");
+  const std::string profile = MakeProfile("Jano", "Moje");
   const QString path = elsewhere_.filePath(QStringLiteral("jano.zal"));
-  WriteRaw(path, "an older backup, longer than the profile's file ......................");
+  ASSERT_TRUE(WriteFileBytes(
+      path, "an older backup, longer than the profile's file ......................"));
   const TExchangeResult r = ExportProfileBackup("Jano", path);
   EXPECT_TRUE(r.Ok);
   EXPECT_EQ(r.Message, W("Export nastavení prebehol úspešne."));
-  EXPECT_EQ(ReadRaw(path), profile);
+  EXPECT_EQ(FileBytes(path), profile);
   EXPECT_EQ(QFile::permissions(path), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                           QFileDevice::ReadUser | QFileDevice::WriteUser);
 
@@ -526,44 +514,44 @@ TEST_F(BackupTest, TheBackupIsTheProfilesFileByteForByteForItsOwnerOnly) {
 }
 
 TEST_F(BackupTest, AnImportAsksRenamesTheProfileToBakAndPutsTheBackupInItsPlace) {
-  const QByteArray before = MakeProfile("Jano", "Stare");
-  const QByteArray backup = MakeProfile("Iny", "Nove");
+  const std::string before = MakeProfile("Jano", "Stare");
+  const std::string backup = MakeProfile("Iny", "Nove");
   const TBackupImportResult r = Import(fileOf("Iny"));
   EXPECT_EQ(r.Outcome, TBackupImport::Imported);
   EXPECT_EQ(r.Message, W("Import nastavení prebehol úspešne."));
   EXPECT_EQ(questions_, 1);
-  EXPECT_EQ(ReadRaw(fileOf("Jano")), backup);
-  EXPECT_EQ(ReadRaw(fileOf("Jano") + QStringLiteral(".bak")), before);
+  EXPECT_EQ(FileBytes(fileOf("Jano")), backup);
+  EXPECT_EQ(FileBytes(fileOf("Jano") + QStringLiteral(".bak")), before);
   EXPECT_EQ(LoadProfile("Jano")->ReadString("Setup", "Konto", ""), "Nove");
 
   // An earlier .bak stays as it is; the profile is replaced all the same.
   MakeProfile("Jano", "Tretie");
   EXPECT_EQ(Import(fileOf("Iny")).Outcome, TBackupImport::Imported);
-  EXPECT_EQ(ReadRaw(fileOf("Jano") + QStringLiteral(".bak")), before);
-  EXPECT_EQ(ReadRaw(fileOf("Jano")), backup);
+  EXPECT_EQ(FileBytes(fileOf("Jano") + QStringLiteral(".bak")), before);
+  EXPECT_EQ(FileBytes(fileOf("Jano")), backup);
   EXPECT_TRUE(platform_.dialogs().calls.empty()) << "the store showed nothing";
 }
 
 TEST_F(BackupTest, DecliningTheQuestionChangesNothing) {
-  const QByteArray before = MakeProfile("Jano", "Stare");
+  const std::string before = MakeProfile("Jano", "Stare");
   MakeProfile("Iny", "Nove");
   const TBackupImportResult r = Import(fileOf("Iny"), false);
   EXPECT_EQ(r.Outcome, TBackupImport::Declined);
   EXPECT_EQ(r.Message, "");
-  EXPECT_EQ(ReadRaw(fileOf("Jano")), before);
+  EXPECT_EQ(FileBytes(fileOf("Jano")), before);
   EXPECT_FALSE(QFileInfo::exists(fileOf("Jano") + QStringLiteral(".bak")));
 }
 
 TEST_F(BackupTest, AProfileWithoutAFileTakesTheBackupWithoutAQuestion) {
-  const QByteArray backup = MakeProfile("Iny", "Nove");
+  const std::string backup = MakeProfile("Iny", "Nove");
   EXPECT_EQ(Import(fileOf("Iny")).Outcome, TBackupImport::Imported);
   EXPECT_EQ(questions_, 0);
-  EXPECT_EQ(ReadRaw(fileOf("Jano")), backup);
+  EXPECT_EQ(FileBytes(fileOf("Jano")), backup);
   EXPECT_FALSE(QFileInfo::exists(fileOf("Jano") + QStringLiteral(".bak")));
 }
 
 TEST_F(BackupTest, AFileThatIsNoProfileIsRefusedAndTheProfileStaysByteForByte) {
-  const QByteArray before = MakeProfile("Jano", "Stare");
+  const std::string before = MakeProfile("Jano", "Stare");
   std::string random(3000, '\0');
   uint32_t x = 12345;
   for (char& c : random) c = char((x = x * 1103515245u + 12345u) >> 24);
@@ -583,12 +571,12 @@ TEST_F(BackupTest, AFileThatIsNoProfileIsRefusedAndTheProfileStaysByteForByte) {
   };
   for (const auto& c : cases) {
     const QString path = elsewhere_.filePath(QStringLiteral("zlá.zal"));
-    WriteRaw(path, c.bytes);
+    ASSERT_TRUE(WriteFileBytes(path, c.bytes));
     EXPECT_FALSE(IsProfileBackup(c.bytes)) << c.what;
     const TBackupImportResult r = Import(path);
     EXPECT_EQ(r.Outcome, TBackupImport::Refused) << c.what;
     EXPECT_EQ(r.Message, W(kNotAProfile)) << c.what;
-    EXPECT_EQ(ReadRaw(fileOf("Jano")), before) << c.what;
+    EXPECT_EQ(FileBytes(fileOf("Jano")), before) << c.what;
     EXPECT_EQ(ProfileFiles(), QStringList{QStringLiteral("Jano.dat")}) << c.what;
   }
   EXPECT_EQ(questions_, 0) << "nothing is asked about a file that cannot be imported";
@@ -596,17 +584,17 @@ TEST_F(BackupTest, AFileThatIsNoProfileIsRefusedAndTheProfileStaysByteForByte) {
   const TBackupImportResult missing = Import(elsewhere_.filePath(QStringLiteral("nie.zal")));
   EXPECT_EQ(missing.Outcome, TBackupImport::Refused);
   EXPECT_TRUE(missing.Message.ends_with(W("\r\nPôvodné nastavenia zostali nezmenené.")));
-  EXPECT_EQ(ReadRaw(fileOf("Jano")), before);
+  EXPECT_EQ(FileBytes(fileOf("Jano")), before);
 }
 
 TEST_F(BackupTest, ACopyThatFailsGivesThePreviousFileItsNameAgain) {
-  const QByteArray before = MakeProfile("Jano", "Stare");
+  const std::string before = MakeProfile("Jano", "Stare");
   // A backup larger than the room left on the disk below.
   TMemStreamIniFile large;
   for (int i = 0; i < 600; ++i)
     large.WriteString("Setup", "Kluc" + std::to_string(i), std::string(20, 'x'));
   ASSERT_TRUE(SaveProfile("Iny", large));
-  ASSERT_GT(ReadRaw(fileOf("Iny")).size(), 8192);
+  ASSERT_GT(FileBytes(fileOf("Iny")).size(), 8192);
 
   std::fflush(nullptr);
   const pid_t child = fork();
@@ -625,7 +613,7 @@ TEST_F(BackupTest, ACopyThatFailsGivesThePreviousFileItsNameAgain) {
   ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0) << "1: not a failed copy, 2: another message";
-  EXPECT_EQ(ReadRaw(fileOf("Jano")), before);
+  EXPECT_EQ(FileBytes(fileOf("Jano")), before);
   EXPECT_EQ(ProfileFiles(), (QStringList{QStringLiteral("Iny.dat"), QStringLiteral("Jano.dat")}))
       << "the .bak has its old name again, and no temporary file is left";
 }

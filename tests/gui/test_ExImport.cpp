@@ -23,19 +23,6 @@ ListEntry Contact(const char* name, const char* number, const char* group) {
   return {W(name), {W(number), W(group)}, false};
 }
 
-std::string Bytes(const QString& path) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return "<unreadable>";
-  const QByteArray all = f.readAll();
-  return std::string(all.constData(), size_t(all.size()));
-}
-
-void WriteRaw(const QString& path, const std::string& bytes) {
-  QFile f(path);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
-  f.write(bytes.data(), qint64(bytes.size()));
-}
-
 // The profile text of the three lists.
 std::string ListSections(const std::vector<ListEntry>& contacts,
                          const std::vector<ListEntry>& history = {},
@@ -158,7 +145,7 @@ TEST_F(ExImportTest, TheAddressBookIsWrittenInTheFormOfTheTypedNameAndTheChosenT
     for (const auto& c : cases) {
       Choose(File(c.typed), c.type);
       Press(fr, 1, "bExport");
-      EXPECT_EQ(Bytes(File(c.written)), c.content) << c.typed;
+      EXPECT_EQ(FileBytes(File(c.written)), c.content) << c.typed;
       EXPECT_EQ(Messages().back(), "Export adresára prebehol úspešne.") << c.typed;
     }
   });
@@ -205,12 +192,12 @@ TEST_F(ExImportTest, HistoryAndTemplatesGoOutAsCsvAndACancelledDialogShowsNothin
 
     Choose(File("historia"));
     Press(fr, 2, "bExport");
-    EXPECT_EQ(Bytes(File("historia.csv")),
+    EXPECT_EQ(FileBytes(File("historia.csv")),
               W("01.02.2010 10:00:00;0905 123 456;Konto;Ahoj|||Jano\r\n"));
     EXPECT_EQ(Messages().back(), "Export histórie prebehol úspešne.");
     Choose(File("sablony.csv"));
     Press(fr, 3, "bExport");
-    EXPECT_EQ(Bytes(File("sablony.csv")), W(";Ahoj|||Jano\r\n0905 123 456;Text\r\n"));
+    EXPECT_EQ(FileBytes(File("sablony.csv")), W(";Ahoj|||Jano\r\n0905 123 456;Text\r\n"));
     EXPECT_EQ(Messages().back(), "Export šablón prebehol úspešne.");
 
     Choose(File("nie/je/sablony.csv"));
@@ -227,15 +214,17 @@ TEST_F(ExImportTest, HistoryAndTemplatesGoOutAsCsvAndACancelledDialogShowsNothin
 TEST_F(ExImportTest, ImportsAddWhatIsNewToTheListsAndCountIt) {
   OpenWith(ListSections({Contact("Jana", "0905 123 456", "")},
                         {{"01.02.2010 10:00:00", {"0905 123 456", "Konto", "Ahoj"}}}));
-  WriteRaw(File("kontakty.csv"), W("Jana;0905 123 456;\r\nPeter;0911 222 333;Práca\r\n"));
-  WriteRaw(File("karty.VCF"), W("BEGIN:VCARD\r\nN:Nová;Eva\r\nTEL;CELL:+421 (905) 123-456\r\n"
-                                "TEL;HOME:0944 555 666\r\nEND:VCARD\r\n"));
-  WriteRaw(File("kontakty.txt"), W("Ivan;0905 000 000;\r\n"));
-  WriteRaw(File("historia.csv"),
-           "01.02.2010 10:00:00;0905 123 456;Konto;Ahoj\r\n"
-           "02.02.2010 11:00:00;0905 123 456;Konto;Dva|||riadky\r\n"
-           "zajtra;0905 123 456;Konto;Bez casu\r\n");
-  WriteRaw(File("sablony.csv"), ";Bez cisla\r\n0905 1;\r\n");
+  ASSERT_TRUE(WriteFileBytes(File("kontakty.csv"),
+                             W("Jana;0905 123 456;\r\nPeter;0911 222 333;Práca\r\n")));
+  ASSERT_TRUE(WriteFileBytes(File("karty.VCF"),
+                             W("BEGIN:VCARD\r\nN:Nová;Eva\r\nTEL;CELL:+421 (905) 123-456\r\n"
+                               "TEL;HOME:0944 555 666\r\nEND:VCARD\r\n")));
+  ASSERT_TRUE(WriteFileBytes(File("kontakty.txt"), W("Ivan;0905 000 000;\r\n")));
+  ASSERT_TRUE(WriteFileBytes(File("historia.csv"),
+                             "01.02.2010 10:00:00;0905 123 456;Konto;Ahoj\r\n"
+                             "02.02.2010 11:00:00;0905 123 456;Konto;Dva|||riadky\r\n"
+                             "zajtra;0905 123 456;Konto;Bez casu\r\n"));
+  ASSERT_TRUE(WriteFileBytes(File("sablony.csv"), ";Bez cisla\r\n0905 1;\r\n"));
   WithWindow([&](TfrExport& fr) {
     Choose(File("kontakty.csv"));
     Press(fr, 1, "bImport");
@@ -297,7 +286,7 @@ TEST_F(ExImportTest, TheBackupIsACopyOfTheProfilesFile) {
     Choose(File("zaloha"));
     Press(fr, 0, "bExport");
   });
-  EXPECT_EQ(Bytes(File("zaloha.zal")), Bytes(ProfileFile()));
+  EXPECT_EQ(FileBytes(File("zaloha.zal")), FileBytes(ProfileFile()));
   EXPECT_EQ(Messages(), std::vector<std::string>{"Export nastavení prebehol úspešne."});
   const platform::FileDialogRequest& asked = LastFileDialog();
   EXPECT_EQ(asked.caption, W("Vytvoriť zálohu do"));
@@ -319,7 +308,7 @@ TEST_F(ExImportTest, ABackupTakesTheProfilesPlaceAndTheWindowsReadItAgain) {
   ASSERT_TRUE(QFile::copy(backup, File("zaloha.zal")));
   ASSERT_TRUE(QFile::remove(backup));  // the window opens the only profile there is
   OpenWith(ListSections({Contact("Jana", "0905 123 456", "")}), {{"Moje", "m", "p", 5}});
-  const std::string before = Bytes(ProfileFile());
+  const std::string before = FileBytes(ProfileFile());
   ASSERT_FALSE(frMain->Settings().ConfirmSend);
 
   WithWindow([&](TfrExport& fr) {
@@ -330,7 +319,7 @@ TEST_F(ExImportTest, ABackupTakesTheProfilesPlaceAndTheWindowsReadItAgain) {
     Choose(File("zaloha.zal"));
     platform.dialogs().answers.push_back(Answer::No);
     Press(fr, 0, "bImport");
-    EXPECT_EQ(Bytes(ProfileFile()), before);
+    EXPECT_EQ(FileBytes(ProfileFile()), before);
     EXPECT_EQ(Messages().size(), 1u) << "only the question";
 
     Choose(File("zaloha.zal"));
@@ -348,7 +337,7 @@ TEST_F(ExImportTest, ABackupTakesTheProfilesPlaceAndTheWindowsReadItAgain) {
   EXPECT_EQ(LastFileDialog().caption, W("Načítať zalohu z"));
   EXPECT_EQ(LastFileDialog().filters, QStringList{U("Záložný súbor (*.zal)")});
 
-  EXPECT_EQ(Bytes(ProfileFile() + QStringLiteral(".bak")), before);
+  EXPECT_EQ(FileBytes(ProfileFile() + QStringLiteral(".bak")), before);
   EXPECT_EQ(Get<QComboBox>("cbList")->currentText(), U("Zálohované"));
   EXPECT_TRUE(frMain->Settings().ConfirmSend) << "the settings window read the profile again";
   EXPECT_EQ(List("lvAdresar"), std::vector<ListEntry>{Contact("Zo zálohy", "0911 222 333", "")});
@@ -357,9 +346,10 @@ TEST_F(ExImportTest, ABackupTakesTheProfilesPlaceAndTheWindowsReadItAgain) {
 
 TEST_F(ExImportTest, ABackupThatIsNoProfileIsRefusedAndTheProfileStaysAsItIs) {
   OpenWith(ListSections({Contact("Jana", "0905 123 456", "")}), {{"Moje", "m", "p", 5}});
-  const std::string before = Bytes(ProfileFile());
-  WriteRaw(File("nahodne.zal"), "\x13\x97\xfe random bytes, not enciphered by this program");
-  WriteRaw(File("prazdne.zal"), "");
+  const std::string before = FileBytes(ProfileFile());
+  ASSERT_TRUE(WriteFileBytes(File("nahodne.zal"),
+                             "\x13\x97\xfe random bytes, not enciphered by this program"));
+  ASSERT_TRUE(WriteFileBytes(File("prazdne.zal"), ""));
   WithWindow([&](TfrExport& fr) {
     for (const char* name : {"nahodne.zal", "prazdne.zal"}) {
       Choose(File(name));
@@ -373,7 +363,7 @@ TEST_F(ExImportTest, ABackupThatIsNoProfileIsRefusedAndTheProfileStaysAsItIs) {
     EXPECT_EQ(m.text, W("Zvolený súbor nie je zálohou profilu: je prázdny, poškodený alebo "
                         "zašifrovaný iným kľúčom.\r\nPôvodné nastavenia zostali nezmenené."));
   }
-  EXPECT_EQ(Bytes(ProfileFile()), before);
+  EXPECT_EQ(FileBytes(ProfileFile()), before);
   EXPECT_FALSE(QFileInfo::exists(ProfileFile() + QStringLiteral(".bak")));
   EXPECT_EQ(List("lvAdresar").size(), 1u);
   EXPECT_EQ(Get<QComboBox>("cbList")->currentText(), U("Moje"));
