@@ -13,6 +13,7 @@
 #include "store/MemStreamIniFile.h"
 #include "store/Profile.h"
 #include "support/CliTest.h"
+#include "support/ExchangeFiles.h"
 
 namespace {
 
@@ -22,8 +23,7 @@ QStringList Args(std::initializer_list<const char*> args) {
   return list;
 }
 
-const std::vector<ListEntry> kContacts = {{W("Jana Nová"), {"0905 123 456", "Rodina"}},
-                                          {"Peter", {"0911 222 333", ""}}};
+const std::vector<ListEntry> kContacts = TwoContacts();
 const std::vector<ListEntry> kHistory = {
     {"01.02.2010 10:00:00", {"0905 123 456", "Go", "Ahoj\r\nJano"}}};
 const std::vector<ListEntry> kTemplates = {{"", {W("Bez čísla")}}, {"0905 123 456", {"Text"}}};
@@ -60,18 +60,14 @@ class CliExchange : public CliTest {
 }  // namespace
 
 TEST_F(CliExchange, TheAddressBookGoesOutInTheFormOfTheNameAsTheWindowWritesIt) {
-  const std::string vcard21 =
-      W("BEGIN:VCARD\r\nVERSION:2.1\r\nN:Jana Nová\r\nFN:Jana Nová\r\n"
-        "TEL;HOME;VOICE:0905 123 456\r\nX-GROUP:Rodina\r\nEND:VCARD\r\n"
-        "BEGIN:VCARD\r\nVERSION:2.1\r\nN:Peter\r\nFN:Peter\r\nTEL;HOME;VOICE:0911 222 333\r\n"
-        "END:VCARD\r\n");
-  const std::string csv = W("Jana Nová;0905 123 456;Rodina\r\nPeter;0911 222 333;\r\n");
+  const std::string vcard21 = TwoContactsVCard21();
+  const std::string csv = TwoContactsCsv();
   const struct {
     const char* name;
     bool vcard21;
     std::string expected;
   } cases[] = {
-      {"a.vcf", false, W("BEGIN:VCARD\r\nVERSION:3.0\r\nN:Jana Nová\r\n")},
+      {"a.vcf", false, TwoContactsVCard30()},
       {"b.VCF", true, vcard21},
       {"c.csv", true, csv},
       {"d.txt", false, csv},

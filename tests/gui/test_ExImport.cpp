@@ -12,6 +12,7 @@
 #include "store/ImportExport.h"
 #include "store/ListStore.h"
 #include "store/MemStreamIniFile.h"
+#include "support/ExchangeFiles.h"
 #include "support/MainWindowTest.h"
 #include "windows/ExImport.h"
 
@@ -113,19 +114,10 @@ TEST_F(ExImportTest, TheWindowOffersTheFourItemsWithTheWholeProfileSelected) {
 }
 
 TEST_F(ExImportTest, TheAddressBookIsWrittenInTheFormOfTheTypedNameAndTheChosenType) {
-  OpenWith(ListSections(
-      {Contact("Jana Nová", "0905 123 456", "Rodina"), Contact("Peter", "0911 222 333", "")}));
-  const std::string vcard30 =
-      W("BEGIN:VCARD\r\nVERSION:3.0\r\nN:Jana Nová\r\nFN:Jana Nová\r\n"
-        "TEL;TYPE=HOME,VOICE:0905 123 456\r\nX-GROUP:Rodina\r\nEND:VCARD\r\n"
-        "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Peter\r\nFN:Peter\r\nTEL;TYPE=HOME,VOICE:0911 222 333\r\n"
-        "END:VCARD\r\n");
-  const std::string vcard21 =
-      W("BEGIN:VCARD\r\nVERSION:2.1\r\nN:Jana Nová\r\nFN:Jana Nová\r\n"
-        "TEL;HOME;VOICE:0905 123 456\r\nX-GROUP:Rodina\r\nEND:VCARD\r\n"
-        "BEGIN:VCARD\r\nVERSION:2.1\r\nN:Peter\r\nFN:Peter\r\nTEL;HOME;VOICE:0911 222 333\r\n"
-        "END:VCARD\r\n");
-  const std::string csv = W("Jana Nová;0905 123 456;Rodina\r\nPeter;0911 222 333;\r\n");
+  OpenWith(ListSections(TwoContacts()));
+  const std::string vcard30 = TwoContactsVCard30();
+  const std::string vcard21 = TwoContactsVCard21();
+  const std::string csv = TwoContactsCsv();
   const struct {
     const char* typed;
     int type;
