@@ -17,6 +17,7 @@
 #include "core/NetEngine.h"
 #include "core/Platform.h"
 #include "core/Version.h"
+#include "demo/Demo.h"
 #include "flow/Connection.h"
 #include "flow/Updater.h"
 #include "gateways/Registry.h"
@@ -27,6 +28,7 @@
 #include "store/WindowState.h"
 #include "ui_Main.h"
 #include "windows/About.h"
+#include "windows/LayoutScale.h"
 #include "windows/SMSAccounts.h"
 #include "windows/Setup.h"
 #include "windows/Upgrade.h"
@@ -39,7 +41,11 @@ constexpr int kMinWideWidth = 665;
 constexpr int kExtraMinWidth = 385;  // the extended window's share of the minimum wide width
 constexpr int kMinHeightReserve = 115;
 
-QString Caption() { return QString::fromUtf8(kMainCaption); }
+// A demo says so in the caption, before the profile's name.
+QString Caption() {
+  return QString::fromUtf8(kMainCaption) +
+         (TDemo::Running() ? QStringLiteral(" – demo") : QString());
+}
 
 // The stand-in for the system-wide named mutex "Poslik": a lock file in the user's runtime
 // folder that exists while a main window does. A stale one (its process is gone) is taken over.
@@ -56,6 +62,7 @@ std::unique_ptr<QLockFile> CreateInstanceLock() {
 TfrMain::TfrMain(bool logging, QWidget* parent)
     : QWidget(parent), ui(std::make_unique<Ui::TfrMain>()) {
   ui->setupUi(this);
+  ScaleFixedSizes(*this);
   setObjectName(QStringLiteral("frMain"));
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
@@ -78,9 +85,8 @@ void TfrMain::FormCreate(bool logging) {
   frSetup_ = std::make_unique<TfrSetup>(*this, this);
 
   SetupToolbar();
-  const QIcon icon = AppIcon();
-  setWindowIcon(icon);
-  TrayIcon = new QSystemTrayIcon(icon, this);
+  setWindowIcon(AppIcon());
+  TrayIcon = new QSystemTrayIcon(TrayImage(), this);
   TrayIcon->setObjectName(QStringLiteral("TrayIcon"));
   connect(TrayIcon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
     if (r == QSystemTrayIcon::Trigger || r == QSystemTrayIcon::DoubleClick) TrayIconClick();
@@ -91,7 +97,7 @@ void TfrMain::FormCreate(bool logging) {
   const int panels = ui->pToolbar->sizeHint().height() + ui->pKonto->sizeHint().height() +
                      ui->pSpravaHeader->sizeHint().height() + ui->pCislo->sizeHint().height() +
                      ui->pCounter->sizeHint().height();
-  setMinimumHeight(std::max(panels + kMinHeightReserve, layout()->minimumSize().height()));
+  setMinimumHeight(std::max(panels + Scaled(kMinHeightReserve), layout()->minimumSize().height()));
 
   SetupLists();
   ui->Notebook2->setCurrentIndex(0);
@@ -183,12 +189,15 @@ void TfrMain::MainAppStart() {
   ConvertSetup(*doc);
 
   const TWindowState state = ReadWindowState(*doc);
-  wideWidth_ = std::max(kMinWideWidth, state.FormWidth);
+  // Stored sizes are in the design's units; the window fits into the screen it opens on.
+  wideWidth_ = Scaled(std::max(kMinWideWidth, state.FormWidth));
   if (state.Adresar)
     SetWide();
   else
     SetNarrow();
-  resize(width(), state.FormHeight);
+  resize(width(), Scaled(state.FormHeight));
+  if (state.FormLeft && state.FormTop) move(*state.FormLeft, *state.FormTop);
+  FitIntoScreen(*this);
 
   frKonta_->Init();
 
@@ -305,7 +314,7 @@ void TfrMain::SetWide() {
   LiftWidthLimits();
   ui->pExt->show();
   resize(wideWidth_, height());
-  setMinimumWidth(ComposerWidth() + kExtraMinWidth);
+  setMinimumWidth(ComposerWidth() + Scaled(kExtraMinWidth));
 }
 
 void TfrMain::SetNarrow() {
@@ -338,7 +347,7 @@ void TfrMain::WideWindow(QObject* sender) {
   ui->Notebook2->setCurrentIndex(page);
   if (IsNarrow()) SetWide();
   // A label on a wide window leaves its width alone; the limits go back as they were.
-  setMinimumWidth(ComposerWidth() + kExtraMinWidth);
+  setMinimumWidth(ComposerWidth() + Scaled(kExtraMinWidth));
   ShowExtraWindow(true);
   MarkHeaderLabel(page);
   UpdateCount();
@@ -372,13 +381,20 @@ void TfrMain::SaveState(bool withLongSMS) {
   state.Adresar = ui->tbExtra->isChecked();
   if (ui->cbList->count() > 0) state.Konto = SelectedAccountName();
   state.Operator = ui->cbPredvolba->currentIndex();
-  state.FormWidth = wideWidth_;
-  state.FormHeight = height();
+  state.FormWidth = Unscaled(wideWidth_);
+  state.FormHeight = Unscaled(height());
+  state.FormLeft = x();
+  state.FormTop = y();
   if (settings_.SMSNumMemory) state.SMSNum = ToCp1250(ui->eCislo->text());
   if (settings_.SMSTextMemory) state.SMSText = MemoText(ui->mSprava);
   if (withLongSMS) state.LongSMS = ui->cbDlha->isChecked();
   WriteWindowState(*doc, state);
   SaveProfile(ProfileName_, *doc);
+}
+
+void TfrMain::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  FitIntoScreen(*this);
 }
 
 void TfrMain::closeEvent(QCloseEvent* event) {

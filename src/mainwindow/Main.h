@@ -217,7 +217,9 @@ class TfrMain : public QWidget,
 
  protected:
   void closeEvent(QCloseEvent* event) override;  // FormCloseQuery
-  void changeEvent(QEvent* event) override;      // AppMinimize
+  // Once the window is shown its frame is known: it is fitted into the screen again.
+  void showEvent(QShowEvent* event) override;
+  void changeEvent(QEvent* event) override;  // AppMinimize
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:

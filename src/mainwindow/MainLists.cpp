@@ -13,6 +13,7 @@
 #include "mainwindow/Main.h"
 #include "store/Profile.h"
 #include "ui_Main.h"
+#include "windows/LayoutScale.h"
 #include "windows/SortArrow.h"
 
 namespace {
@@ -48,14 +49,14 @@ void TfrMain::SetupLists() {
   QHeaderView* contacts = ui->lvAdresar->header();
   contacts->setStretchLastSection(false);
   contacts->setSectionResizeMode(0, QHeaderView::Stretch);
-  contacts->resizeSection(1, 120);
-  contacts->resizeSection(2, 100);
+  contacts->resizeSection(1, Scaled(120));
+  contacts->resizeSection(2, Scaled(100));
   for (int column : {1, 2})
     ui->lvAdresar->headerItem()->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
-  ui->lvHistory->header()->resizeSection(0, 115);
-  ui->lvHistory->header()->resizeSection(1, 80);
-  ui->lvHistory->header()->resizeSection(2, 80);
-  ui->lvSablony->header()->resizeSection(0, 90);
+  ui->lvHistory->header()->resizeSection(0, Scaled(115));
+  ui->lvHistory->header()->resizeSection(1, Scaled(80));
+  ui->lvHistory->header()->resizeSection(2, Scaled(80));
+  ui->lvSablony->header()->resizeSection(0, Scaled(90));
 
   for (int list = 0; list < kLists; ++list) {
     TListView* view = ListView(list);

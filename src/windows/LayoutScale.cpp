@@ -17,9 +17,14 @@ int ScaledSide(int side, bool isMaximum) {
   return Scaled(side);
 }
 
+double fixedScale = 0;
+
 }  // namespace
 
+void SetLayoutScale(double scale) { fixedScale = scale; }
+
 double LayoutScale() {
+  if (fixedScale > 0) return fixedScale;
   const double line = QFontMetricsF(QApplication::font()).height();
   return std::max(1.0, line / kDesignLineHeight);
 }
@@ -44,12 +49,13 @@ void FitIntoScreen(QWidget& window) {
   const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
   if (!screen) return;
   const QRect room = screen->availableGeometry();
-  // The frame around the client area takes room too.
+  // The frame around the client area takes room too; a minimum larger than the screen gives
+  // way, so that no button is left off the screen.
   const QSize frame = window.frameGeometry().size() - window.geometry().size();
-  const QSize fits(std::max(window.minimumWidth(), room.width() - frame.width()),
-                   std::max(window.minimumHeight(), room.height() - frame.height()));
-  if (window.width() > fits.width() || window.height() > fits.height())
-    window.resize(std::min(window.width(), fits.width()), std::min(window.height(), fits.height()));
+  const QSize fits(room.width() - frame.width(), room.height() - frame.height());
+  window.setMinimumSize(std::min(window.minimumWidth(), fits.width()),
+                        std::min(window.minimumHeight(), fits.height()));
+  window.resize(std::min(window.width(), fits.width()), std::min(window.height(), fits.height()));
   QRect placed = window.frameGeometry();
   placed.moveLeft(std::clamp(placed.left(), room.left(),
                              std::max(room.left(), room.right() - placed.width() + 1)));

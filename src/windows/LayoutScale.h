@@ -8,6 +8,8 @@ class QWidget;
 
 // The ratio of the application font's line height to 13 pixels; never below 1.
 double LayoutScale();
+// Fixes the ratio (tests that check sizes in the design's units); 0 goes back to the font's.
+void SetLayoutScale(double scale);
 // A size of the design in pixels of this screen and font, and back (stored sizes keep the
 // design's units, so that a profile opens alike under another font).
 int Scaled(int designPixels);
