@@ -38,6 +38,7 @@ class Cli : public CliTest {
     api.setAccount("jano", "tajne");
     api.setToken("t0ken");
     WriteConfig({});
+    commandAccount = "Môj GoSMS";
   }
 
   // The fake's address and the digest strings this process uses.
@@ -196,7 +197,7 @@ TEST_F(Cli, TheProfilesConnectionSettingsReachTheRequests) {
     doc.WriteString("Setup", "ProxyServer", "127.0.0.1");
     doc.WriteInteger("Setup", "ProxyPort", proxy.port());
   });
-  const Outcome o = Run({QStringLiteral("status"), QStringLiteral("Môj GoSMS")});
+  const Outcome o = RunStatus();
   EXPECT_EQ(o.exitCode, 0) << o;
   EXPECT_TRUE(api.requests().empty()) << "every request went through the proxy";
   const auto through = proxy.requests();
@@ -301,7 +302,7 @@ TEST_F(Cli, AccountsAddRefusesAsTheAccountsManagerDoes) {
 TEST_F(Cli, StatusShowsTheCreditAsTheLogPaneDoes) {
   MakeGoSMSProfile();
   api.setCreditReply("CREDIT=12.5\n");
-  const Outcome o = Run({QStringLiteral("status"), QStringLiteral("Môj GoSMS")});
+  const Outcome o = RunStatus();
   EXPECT_EQ(o.exitCode, 0) << o;
   EXPECT_EQ(o.out, "GoSMS.sk konto: Môj GoSMS\n\nAktuálny stav kreditu: 12,5\n");
   EXPECT_EQ(o.err, "");
@@ -341,7 +342,7 @@ TEST_F(Cli, ARequestThatCannotConnectIsReportedByTheErrorReporter) {
     doc.WriteString("Setup", "ProxyServer", "127.0.0.1");
     doc.WriteInteger("Setup", "ProxyPort", port);
   });
-  const Outcome o = Run({QStringLiteral("status"), QStringLiteral("Môj GoSMS")});
+  const Outcome o = RunStatus();
   EXPECT_EQ(o.exitCode, 3) << o;
   EXPECT_EQ(o.out,
             "Proxy server odmieta pripojenia!\n\n"
@@ -353,9 +354,7 @@ TEST_F(Cli, ARequestThatCannotConnectIsReportedByTheErrorReporter) {
 TEST_F(Cli, SendToTwoNumbersReportsRecordsAndSavesTheHistory) {
   MakeGoSMSProfile();
   api.setSendReply("OK\nCREDIT_AFTER=9.884\nPRICE=0.058\n");
-  const Outcome o =
-      Run({QStringLiteral("send"), QStringLiteral("Môj GoSMS"), QStringLiteral("--to"),
-           QStringLiteral("0901111111, +421902222222"), QStringLiteral("Ahoj, čo robíš?")});
+  const Outcome o = RunSend("0901111111, +421902222222", "Ahoj, čo robíš?");
   EXPECT_EQ(o.exitCode, 0) << o;
   EXPECT_EQ(o.out,
             "GoSMS.sk konto: Môj GoSMS\n\n"
@@ -407,9 +406,7 @@ TEST_F(Cli, TheServicesRefusalsOfASendGiveStatusOne) {
   MakeGoSMSProfile();
   for (const auto& c : cases) {
     api.setSendReply(c.reply);
-    const Outcome o =
-        Run({QStringLiteral("send"), QStringLiteral("Môj GoSMS"), QStringLiteral("--to"),
-             QStringLiteral("0901234567"), QStringLiteral("Ahoj")});
+    const Outcome o = RunSend("0901234567", "Ahoj");
     EXPECT_EQ(o.exitCode, 1) << o;
     EXPECT_TRUE(Contains(o.out, c.line)) << o;
   }
@@ -497,9 +494,7 @@ TEST_F(Cli, TextFromStandardInputGetsTheMemosLineBreaksWithoutTheLastOne) {
 
 TEST_F(Cli, AConfirmationNobodyCanAnswerStopsTheSend) {
   MakeGoSMSProfile([](TMemStreamIniFile& doc) { doc.WriteBool("Setup", "ConfirmSend", true); });
-  const Outcome o =
-      Run({QStringLiteral("send"), QStringLiteral("Môj GoSMS"), QStringLiteral("--to"),
-           QStringLiteral("0901234567"), QStringLiteral("Ahoj")});
+  const Outcome o = RunSend("0901234567", "Ahoj");
   EXPECT_EQ(o.exitCode, 2) << o;
   EXPECT_TRUE(Contains(o.err, "Odoslanie správy: Prajete si odoslať správu ?")) << o;
   EXPECT_TRUE(api.requests().empty());
@@ -507,9 +502,7 @@ TEST_F(Cli, AConfirmationNobodyCanAnswerStopsTheSend) {
 
 TEST_F(Cli, WithHistoryOffASendRecordsNothing) {
   MakeGoSMSProfile([](TMemStreamIniFile& doc) { doc.WriteBool("Setup", "History", false); });
-  const Outcome o =
-      Run({QStringLiteral("send"), QStringLiteral("Môj GoSMS"), QStringLiteral("--to"),
-           QStringLiteral("0901234567"), QStringLiteral("Ahoj")});
+  const Outcome o = RunSend("0901234567", "Ahoj");
   EXPECT_EQ(o.exitCode, 0) << o;
   EXPECT_TRUE(History().empty());
 }
@@ -517,9 +510,7 @@ TEST_F(Cli, WithHistoryOffASendRecordsNothing) {
 TEST_F(Cli, AFailedSendRequestGivesStatusThree) {
   MakeGoSMSProfile();
   api.hangUpOn(Call::Send);
-  const Outcome o =
-      Run({QStringLiteral("send"), QStringLiteral("Môj GoSMS"), QStringLiteral("--to"),
-           QStringLiteral("0901234567"), QStringLiteral("Ahoj")});
+  const Outcome o = RunSend("0901234567", "Ahoj");
   EXPECT_EQ(o.exitCode, 3) << o;
   EXPECT_TRUE(Contains(o.out, "Nastala chyba v spojení so serverom!")) << o;
   EXPECT_TRUE(History().empty());
@@ -530,7 +521,7 @@ TEST_F(Cli, AFailedSendRequestGivesStatusThree) {
 TEST_F(Cli, OnATerminalThePaneKeepsItsColours) {
   MakeGoSMSProfile();
   api.setCreditReply("CREDIT=12.5\n");
-  const Outcome o = RunOnTerminal({QStringLiteral("status"), QStringLiteral("Môj GoSMS")});
+  const Outcome o = RunOnTerminal(StatusArgs());
   EXPECT_EQ(o.exitCode, 0) << o;
   EXPECT_TRUE(Contains(o.out, "GoSMS.sk konto: \x1b[1;34mMôj GoSMS\r\n\r\n\x1b[0m")) << o;
   EXPECT_TRUE(Contains(o.out, "Aktuálny stav kreditu: \x1b[1;34m12,5\x1b[0m\r\n")) << o;

@@ -215,6 +215,15 @@ void SplitList(char delimiter, const std::string& text, std::vector<std::string>
   }
 }
 
+std::string JoinList(const std::vector<std::string>& items, std::string_view separator) {
+  std::string joined;
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (i > 0) joined += separator;
+    joined += items[i];
+  }
+  return joined;
+}
+
 // --- Phone numbers ---
 
 bool IsTelekomNumber(std::string_view number) { return hasOperatorPrefix(number, kTelekom); }
@@ -320,6 +329,19 @@ bool ParseDecimal(const std::string& text, long double& value) {
   return true;
 }
 
+long double DecimalOr(std::string_view text, long double fallback) {
+  long double value = fallback;
+  ParseDecimal(std::string(TrimBlanks(text)), value);
+  return value;
+}
+
+int WholeNumberOr(std::string_view text, int fallback) {
+  int value = 0;
+  const char* end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  return ec != std::errc() || ptr != end ? fallback : value;
+}
+
 // --- Colours ---
 
 // A share beyond 0..100 % would push a channel past 0 or 255; it is held at the bounds.
@@ -365,6 +387,10 @@ QString DataDirFor(const QString& appDir) {
 QString DataDir() { return DataDirFor(AppDir()); }
 
 bool IsOnline() { return platform::facts().isOnline(); }
+
+bool Contains(std::string_view text, std::string_view part) {
+  return text.find(part) != std::string_view::npos;
+}
 
 std::string_view TrimBlanks(std::string_view s) {
   while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ') s.remove_prefix(1);
