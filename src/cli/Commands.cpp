@@ -7,6 +7,7 @@
 #include <cctype>
 #include <functional>
 
+#include "cli/CliExchange.h"
 #include "cli/CliProfile.h"
 #include "cli/Terminal.h"
 #include "cli/TerminalFront.h"
@@ -435,6 +436,7 @@ int RunCommand(const TCliArgs& args, TNetEngine& net) {
   if (args.Command == TCommand::Profiles) return RunProfiles();
   // The update check needs no profile; a named one lends its connection settings.
   if (args.Command == TCommand::UpdateCheck && !args.Profile) return RunUpdateCheck(net);
+  if (IsExchangeCommand(args.Command)) return RunExchange(args, net);
   const std::optional<TOpenedProfile> profile =
       OpenProfile(args.Profile, args.Command == TCommand::AccountsAdd, net);
   if (!profile) return kExitUsage;
@@ -463,6 +465,15 @@ int RunCommand(const TCliArgs& args, TNetEngine& net) {
       return RunUpdateCheck(net);
     case TCommand::Profiles:
     case TCommand::None:
+    case TCommand::Exchange:
+    case TCommand::ExportProfile:
+    case TCommand::ExportContacts:
+    case TCommand::ExportHistory:
+    case TCommand::ExportTemplates:
+    case TCommand::ImportProfile:
+    case TCommand::ImportContacts:
+    case TCommand::ImportHistory:
+    case TCommand::ImportTemplates:
       break;
   }
   return kExitUsage;

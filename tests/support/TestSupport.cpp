@@ -38,6 +38,19 @@ bool WaitFor(const std::function<bool()>& pred, int timeoutMs) {
   return true;
 }
 
+std::string FileBytes(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return "<unreadable>";
+  const QByteArray all = file.readAll();
+  return std::string(all.constData(), size_t(all.size()));
+}
+
+bool WriteFileBytes(const QString& path, const std::string& bytes) {
+  QFile file(path);
+  return file.open(QIODevice::WriteOnly) &&
+         file.write(bytes.data(), qint64(bytes.size())) == qint64(bytes.size());
+}
+
 std::string W(const char* utf8) { return Utf8ToCp1250(utf8); }
 
 ScopedCommaLocale::ScopedCommaLocale() : savedC_(std::setlocale(LC_ALL, nullptr)) {

@@ -24,6 +24,11 @@ class ScopedDataDir {
 // Runs the event loop until pred() holds or timeoutMs passes; returns pred().
 bool WaitFor(const std::function<bool()>& pred, int timeoutMs = 5000);
 
+// A file's whole content as bytes ("<unreadable>" when it cannot be read), and writing a
+// file's whole content; false when it could not be written.
+std::string FileBytes(const QString& path);
+bool WriteFileBytes(const QString& path, const std::string& bytes);
+
 // Converts a UTF-8 literal of a test to the program's Windows-1250 bytes.
 std::string W(const char* utf8);
 
