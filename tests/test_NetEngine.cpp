@@ -450,6 +450,25 @@ TEST_F(NetEngineTest, ServerThatNeverAnswersTimesOut) {
   EXPECT_LT(took, 3000) << "the read time-out is honoured in milliseconds";
 }
 
+// A byte every 100 ms keeps the read time-out from ever running out; the whole request's
+// time ends it, with the read time-out's text, however long the reply would go on.
+TEST_F(NetEngineTest, AReplyThatTricklesEndsAtTheRequestTimeOut) {
+  fakes::ScopedConfig limits("ReadTimeout", "400");
+  limits.set("RequestTimeout", "1200");
+  RawSocketServer trickle(RawSocketServer::Mode::Trickle,
+                          "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n");
+  QElapsedTimer clock;
+  clock.start();
+  const Outcome o = Get(trickle.baseUrl() + "/");
+  const qint64 took = clock.elapsed();
+  EXPECT_FALSE(o.ok);
+  EXPECT_EQ(o.error, "Read timed out.");
+  EXPECT_EQ(o.code, 10060);
+  EXPECT_EQ(o.reply, "untouched");
+  EXPECT_GE(took, 1200) << "the reply kept coming, so the read time-out did not end it";
+  EXPECT_LT(took, 20000) << "it did not wait for the whole reply (10,000 s at this pace)";
+}
+
 TEST_F(NetEngineTest, HostThatDoesNotAnswerFailsAfterTheConnectTimeOut) {
   fakes::ScopedConfig shortConnect("ConnectTimeout", "300");
   fakes::BlackHolePort nowhere;

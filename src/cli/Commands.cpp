@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cctype>
+#include <functional>
 
 #include "cli/CliProfile.h"
 #include "cli/Terminal.h"
@@ -22,37 +23,36 @@
 
 namespace {
 
-std::string Quoted(const std::string& cp1250) { return "„" + Cp1250ToUtf8(cp1250) + "“"; }
-
 std::string TypeName(int typeId) {
   const auto engine = FindEngine(typeId);
   return engine ? Cp1250ToUtf8(engine->GetName()) : std::to_string(typeId);
 }
 
 // How long a request may take at most; the engines' requests are bounded by it.
-int RequestBoundMs() {
-  return Config::instance().intValue("ConnectTimeout") + Config::instance().intValue("ReadTimeout");
-}
-
-std::vector<TPKonto> StoredAccounts(const std::string& profile) {
-  return ReadAccounts(*LoadProfile(profile));
-}
-
-// Stores the accounts as the accounts manager does: the whole section, then the file.
-bool StoreAccounts(const std::string& profile, const std::vector<TPKonto>& accounts) {
-  const auto doc = LoadProfile(profile);
-  if (doc->LoadFailed()) return false;
-  WriteAccounts(*doc, accounts);
-  return SaveProfile(profile, *doc);
-}
+int RequestBoundMs() { return Config::instance().intValue("RequestTimeout"); }
 
 // The account of that name (exact case, as names are unique), or none after telling so.
-std::optional<TPKonto> AccountNamed(const std::string& profile, const std::string& utf8) {
+std::optional<TPKonto> AccountNamed(const TOpenedProfile& profile, const std::string& utf8) {
   const std::string name = Utf8ToCp1250(utf8);
-  for (const TPKonto& account : StoredAccounts(profile))
+  for (const TPKonto& account : ReadAccounts(*profile.Doc))
     if (account.Name == name) return account;
-  term::ErrLine("Konto " + Quoted(name) + " v profile " + Quoted(profile) + " nie je.");
+  term::ErrLine("Konto " + Quoted(name) + " v profile " + Quoted(profile.Name) + " nie je.");
   return std::nullopt;
+}
+
+// Changes the profile's accounts as they are in the file now, under its lock. change returns
+// the exit status; anything but success leaves the file alone.
+int ChangeAccounts(const std::string& profile,
+                   const std::function<int(std::vector<TPKonto>& accounts)>& change) {
+  int status = kExitSuccess;
+  const TChangeOutcome outcome = ChangeProfile(profile, [&](TMemStreamIniFile& doc) {
+    std::vector<TPKonto> accounts = ReadAccounts(doc);
+    status = change(accounts);
+    if (status != kExitSuccess) return false;
+    WriteAccounts(doc, accounts);
+    return true;
+  });
+  return outcome == TChangeOutcome::Failed ? kExitUsage : status;
 }
 
 // The engine of a type given by its id or its name (letter case and diacritics ignored).
@@ -75,7 +75,7 @@ int RunProfiles() {
 }
 
 int RunAccounts(const TOpenedProfile& profile) {
-  for (const TPKonto& account : StoredAccounts(profile.Name))
+  for (const TPKonto& account : ReadAccounts(*profile.Doc))
     term::Out(Cp1250ToUtf8(account.Name) + "\t" + TypeName(account.TypeID) + "\t" +
               Cp1250ToUtf8(account.Login) + "\n");
   return kExitSuccess;
@@ -97,29 +97,33 @@ int RunAccountsAdd(const TCliArgs& args, const TOpenedProfile& profile) {
     term::ErrLine("Neznámy typ konta: " + args.Operands[1] + ". " + UsageHint());
     return kExitUsage;
   }
-  const TPKonto account{Utf8ToCp1250(args.Operands[0]), Utf8ToCp1250(args.Operands[2]),
-                        AccountPassword(), engine->GetTypeID()};
-  std::vector<TPKonto> accounts = StoredAccounts(profile.Name);
-  const TAccountRefusal refusal = CheckAccount(accounts, account, -1);
-  if (!refusal.Message.empty()) {
-    term::ErrLine(Cp1250ToUtf8(refusal.Message));
-    return kExitUsage;
-  }
-  accounts.push_back(account);
-  return StoreAccounts(profile.Name, accounts) ? kExitSuccess : kExitUsage;
+  // The password is read before the profile is locked: nobody waits on a typing user.
+  const std::string password = AccountPassword();
+  return ChangeAccounts(profile.Name, [&](std::vector<TPKonto>& accounts) {
+    TPKonto account{Utf8ToCp1250(args.Operands[0]), Utf8ToCp1250(args.Operands[2]), password,
+                    engine->GetTypeID()};
+    const TAccountRefusal refusal = CheckAccount(accounts, account, -1);
+    if (!refusal.Message.empty()) {
+      term::ErrLine(Cp1250ToUtf8(refusal.Message));
+      return int(kExitUsage);
+    }
+    accounts.push_back(std::move(account));
+    return int(kExitSuccess);
+  });
 }
 
 int RunAccountsRemove(const TCliArgs& args, const TOpenedProfile& profile) {
-  std::vector<TPKonto> accounts = StoredAccounts(profile.Name);
   const std::string name = Utf8ToCp1250(args.Operands[0]);
-  const auto it = std::find_if(accounts.begin(), accounts.end(),
-                               [&](const TPKonto& a) { return a.Name == name; });
-  if (it == accounts.end()) {
-    term::ErrLine("Konto " + Quoted(name) + " v profile " + Quoted(profile.Name) + " nie je.");
-    return kExitUsage;
-  }
-  accounts.erase(it);
-  return StoreAccounts(profile.Name, accounts) ? kExitSuccess : kExitUsage;
+  return ChangeAccounts(profile.Name, [&](std::vector<TPKonto>& accounts) {
+    const auto it = std::find_if(accounts.begin(), accounts.end(),
+                                 [&](const TPKonto& a) { return a.Name == name; });
+    if (it == accounts.end()) {
+      term::ErrLine("Konto " + Quoted(name) + " v profile " + Quoted(profile.Name) + " nie je.");
+      return int(kExitUsage);
+    }
+    accounts.erase(it);
+    return int(kExitSuccess);
+  });
 }
 
 // ---- history ------------------------------------------------------------------------------
@@ -147,7 +151,7 @@ QDateTime HistoryTime(const ListEntry& entry) {
 }
 
 int RunHistory(const TCliArgs& args, const TOpenedProfile& profile) {
-  std::vector<ListEntry> history = ReadListEntries(*LoadProfile(profile.Name), "History");
+  std::vector<ListEntry> history = ReadListEntries(*profile.Doc, "History");
   // The list may have been saved sorted by another column; entries without a time go last.
   std::stable_sort(history.begin(), history.end(), [](const ListEntry& a, const ListEntry& b) {
     const QDateTime ta = HistoryTime(a), tb = HistoryTime(b);
@@ -208,7 +212,7 @@ int RunFlow(TTerminalFront& front, bool sending) {
 }
 
 int RunStatus(const TCliArgs& args, const TOpenedProfile& profile, TNetEngine& net) {
-  const std::optional<TPKonto> account = AccountNamed(profile.Name, args.Operands[0]);
+  const std::optional<TPKonto> account = AccountNamed(profile, args.Operands[0]);
   if (!account) return kExitUsage;
   TTerminalFront front(net, profile.Name, profile.Settings, *account);
   return RunFlow(front, false);
@@ -274,19 +278,35 @@ bool OptionsOffered(const TCliArgs& args, const ISMSEngine& engine) {
 }
 
 int RunSend(const TCliArgs& args, const TOpenedProfile& profile, TNetEngine& net) {
-  const std::optional<TPKonto> account = AccountNamed(profile.Name, args.Operands[0]);
+  const std::optional<TPKonto> account = AccountNamed(profile, args.Operands[0]);
   if (!account) return kExitUsage;
   const auto engine = FindEngine(account->TypeID);
   if (!engine || !OptionsOffered(args, *engine)) return kExitUsage;
 
-  const bool fromStdin = args.Operands[1] == "-";
-  const std::string text = MessageText(fromStdin ? term::ReadAll() : args.Operands[1], fromStdin);
   const int limit = MessageLimit(engine.get(), args.Flash, args.Long);
+  const std::string most = " s týmito voľbami prijme najviac " + std::to_string(limit) + ".";
+  const bool fromStdin = args.Operands[1] == "-";
+  std::string typed = args.Operands[1];
+  if (fromStdin) {
+    // No more than the longest message with its final line break: the rest is refused
+    // unread, however much of it there is.
+    bool more = false;
+    typed = term::ReadAtMost(size_t(limit) + 1, more);
+    if (more) {
+      term::ErrLine("Správa má viac ako " + std::to_string(limit + 1) + " znakov; konto typu " +
+                    TypeName(account->TypeID) + most + " Nič nebolo odoslané.");
+      return kExitUsage;
+    }
+  }
+  const std::string text = MessageText(typed, fromStdin);
+  if (const std::string refusal = MessageRefusal(text); !refusal.empty()) {
+    term::ErrLine(Cp1250ToUtf8(refusal) + " Nič nebolo odoslané.");
+    return kExitUsage;
+  }
   const int length = MessageLength(text);
   if (length > limit) {
     term::ErrLine("Správa má " + std::to_string(length) + " znakov; konto typu " +
-                  TypeName(account->TypeID) + " s týmito voľbami prijme najviac " +
-                  std::to_string(limit) + ". Nič nebolo odoslané.");
+                  TypeName(account->TypeID) + most + " Nič nebolo odoslané.");
     return kExitUsage;
   }
   const std::optional<TRecipientFields> recipients = RecipientFields(args.To);

@@ -6,6 +6,7 @@
 #include "cli/Commands.h"
 #include "cli/Terminal.h"
 #include "cli/TerminalFront.h"
+#include "core/Config.h"
 #include "core/EngineThread.h"
 #include "core/Funkcie.h"
 #include "core/NetEngine.h"
@@ -30,6 +31,11 @@ int main(int argc, char** argv) {
   if (!parsed.Error.empty()) {
     term::ErrLine(parsed.Error);
     term::ErrLine(UsageHint());
+    return kExitUsage;
+  }
+  // The configuration decides how profiles are read: with an error in it, none is opened.
+  if (const std::string& error = Config::loadError(); !error.empty()) {
+    term::ErrLine("poslik-cli: " + error);
     return kExitUsage;
   }
   TNetEngine net(DataDir(), parsed.Args.Log);

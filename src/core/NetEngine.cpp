@@ -168,6 +168,8 @@ struct RequestSettings {
   std::string ProxyPassword;
   long ConnectTimeoutMs = 15000;
   long ReadTimeoutMs = 30000;
+  // The end of the whole request (RequestTimeout after it started), redirects included.
+  Clock::time_point Deadline = Clock::time_point::max();
   std::string CAFile;
 };
 
@@ -344,7 +346,9 @@ class Transfer {
     curl_easy_setopt(easy_, CURLOPT_HTTPHEADER, headers_);
   }
 
-  // Runs the exchange to its end, or stops it when no data came for the read time-out.
+  // Runs the exchange to its end, or stops it when no data came for the read time-out or the
+  // whole request has taken its time (a reply that trickles in keeps the read time-out
+  // from ever running out); both end as a read that timed out.
   void Drive(Hop& hop) {
     int running = 1;
     while (running) {
@@ -353,7 +357,14 @@ class Transfer {
         return;
       }
       if (!running) break;
-      int waitMs = 1000;
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(settings_.Deadline - Clock::now())
+              .count();
+      if (left <= 0) {
+        hop.ReadTimedOut = true;
+        return;
+      }
+      int waitMs = int(std::min<long long>(1000, left));
       if (hop.RequestSent) {
         const auto idle =
             std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - hop.LastActivity)
@@ -671,6 +682,8 @@ bool TNetEngine::PerformUnguarded(TNetAction& action, std::string& reply) {
   settings.ProxyPassword = current.Proxy.Password;
   settings.ConnectTimeoutMs = Config::instance().intValue("ConnectTimeout");
   settings.ReadTimeoutMs = Config::instance().intValue("ReadTimeout");
+  settings.Deadline =
+      Clock::now() + std::chrono::milliseconds(Config::instance().intValue("RequestTimeout"));
   settings.CAFile = Cfg("CAFile");
 
   std::unique_ptr<TRequestLog> log;

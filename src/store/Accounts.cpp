@@ -1,9 +1,11 @@
 #include "store/Accounts.h"
 
 #include "core/CodePage.h"
+#include "core/Funkcie.h"
 #include "core/IsmsGate.h"
 #include "store/Ciphers.h"
 #include "store/MemStreamIniFile.h"
+#include "store/Profile.h"
 
 namespace {
 
@@ -42,9 +44,15 @@ void WriteAccounts(TMemStreamIniFile& doc, const std::vector<TPKonto>& accounts)
   doc.WriteInteger(kKonta, "Pocet", static_cast<int>(accounts.size()));
 }
 
-TAccountRefusal CheckAccount(const std::vector<TPKonto>& accounts, const TPKonto& account,
-                             int except) {
+TAccountRefusal CheckAccount(const std::vector<TPKonto>& accounts, TPKonto& account, int except) {
   using F = TAccountRefusal::Field;
+  account.Name = std::string(TrimBlanks(account.Name));
+  account.Login = std::string(TrimBlanks(account.Login));
+  if (HoldsLineBreakOrNul(account.Name))
+    return {F::Name, Utf8ToCp1250("Názov konta nesmie obsahovať zlom riadka ani znak NUL!")};
+  if (HoldsLineBreakOrNul(account.Login))
+    return {F::Login,
+            Utf8ToCp1250("Prihlasovacie meno nesmie obsahovať zlom riadka ani znak NUL!")};
   for (size_t i = 0; i < accounts.size(); ++i)
     if (static_cast<int>(i) != except && accounts[i].Name == account.Name)
       return {F::None, Utf8ToCp1250("Konto s takýmto názvom už existuje!")};

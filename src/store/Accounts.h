@@ -28,7 +28,8 @@ struct TAccountRefusal {
   std::string Message;        // Windows-1250; empty when the account may be stored
 };
 // Checks account before it is added to accounts (except -1) or replaces the account at
-// index except, in this order: a name that another account already has (exact case), then an
-// empty name, login name or password (texts as typed, blanks count).
-TAccountRefusal CheckAccount(const std::vector<TPKonto>& accounts, const TPKonto& account,
-                             int except);
+// index except. First its name and login become what the profile will read back: blanks and
+// control characters at their ends are removed (the password stays as typed). Then, in this
+// order: a NUL or line break in the name or the login, which the profile cannot hold; a
+// name that another account already has (exact case); an empty name, login or password.
+TAccountRefusal CheckAccount(const std::vector<TPKonto>& accounts, TPKonto& account, int except);

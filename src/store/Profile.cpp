@@ -457,6 +457,10 @@ void AppendEscapedLineBreaks(std::string& out, std::string_view text) {
   }
 }
 
+bool HoldsLineBreakOrNul(std::string_view text) {
+  return text.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
+}
+
 std::string EscapeLineBreaks(std::string_view text) {
   std::string out;
   out.reserve(text.size());

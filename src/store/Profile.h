@@ -101,6 +101,9 @@ void WriteLastProfile(const std::string& name);
 // read. Lone CR or LF are left alone.
 std::string EscapeLineBreaks(std::string_view text);
 std::string UnescapeLineBreaks(std::string_view text);
+// Whether a text holds a CR, LF or NUL. A name, login, group or setting that does cannot be
+// stored (the escaping keeps only a message's CR LF pairs) and is refused where it is typed.
+bool HoldsLineBreakOrNul(std::string_view text);
 // EscapeLineBreaks of text appended to out.
 void AppendEscapedLineBreaks(std::string& out, std::string_view text);
 

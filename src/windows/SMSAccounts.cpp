@@ -190,8 +190,9 @@ void TfrKonta::ShowMessage(const std::string& text) {
   platform::dialogs().message("Poslik", text, platform::MsgKind::Plain, platform::Buttons::Ok);
 }
 
-// The shared checks; a refused entry gets the focus. A row may keep its own name.
-bool TfrKonta::Accepted(const TPKonto& account, QTreeWidgetItem* row) {
+// The shared checks (which trim the name and login as they will be stored); a refused entry
+// gets the focus. A row may keep its own name.
+bool TfrKonta::Accepted(TPKonto& account, QTreeWidgetItem* row) {
   const int except = row ? ui->lvKonta->indexOfTopLevelItem(row) : -1;
   const TAccountRefusal refusal = CheckAccount(Accounts(), account, except);
   if (refusal.Message.empty()) return true;
@@ -222,7 +223,7 @@ void TfrKonta::ResetEdits() {
 }
 
 void TfrKonta::bPridatClick() {
-  const TPKonto account = RecordFromEdits();
+  TPKonto account = RecordFromEdits();
   if (!Accepted(account, nullptr)) return;
   AddRow(account);
   ResetEdits();
@@ -232,7 +233,7 @@ void TfrKonta::bPridatClick() {
 void TfrKonta::bZmenitClick() {
   QTreeWidgetItem* row = SelectedRow();
   if (!row) return;
-  const TPKonto account = RecordFromEdits();
+  TPKonto account = RecordFromEdits();
   if (!Accepted(account, row)) return;
   ShowRow(row, account);
   ResetEdits();

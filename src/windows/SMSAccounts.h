@@ -65,7 +65,7 @@ class TfrKonta : public QDialog {
   void ShowRow(QTreeWidgetItem* row, const TPKonto& account);
   TPKonto RecordFromEdits() const;
   // Whether account may be added (row null) or replace row's record; else says why.
-  bool Accepted(const TPKonto& account, QTreeWidgetItem* row);
+  bool Accepted(TPKonto& account, QTreeWidgetItem* row);
   void ResetEdits();
   void PaintRow(QTreeWidgetItem* row) const;
   void UpdateRowColors();

@@ -205,10 +205,24 @@ TEST_F(KontaTest, EmptyFieldsAreRefusedWithTheirMessageAndFocus) {
     EXPECT_EQ(frKonta->focusWidget(), Child<QWidget>(c.focus));
     EXPECT_EQ(List()->topLevelItemCount(), 0);
   }
+  // The name and login are stored as the profile reads them back: without blanks at their
+  // ends. The password is taken as typed.
   platform.dialogs().calls.clear();
-  Add(" ", " ", " ");
-  EXPECT_TRUE(MessageTexts().empty()) << "blanks are taken as typed";
-  EXPECT_EQ(RowNames(), std::vector<std::string>{" "});
+  Add(" ", "l", "p");
+  EXPECT_EQ(MessageTexts(), std::vector<std::string>{"Musíte zadať názov konta!"});
+  platform.dialogs().calls.clear();
+  Add("Zuza\nPocet=0", "l", "p");
+  EXPECT_EQ(MessageTexts(),
+            std::vector<std::string>{"Názov konta nesmie obsahovať zlom riadka ani znak NUL!"});
+  EXPECT_EQ(frKonta->focusWidget(), Child<QWidget>("leVMeno"));
+  platform.dialogs().calls.clear();
+  Add("  Zuza ", " zuza ", " ");
+  EXPECT_TRUE(MessageTexts().empty());
+  EXPECT_EQ(RowNames(), std::vector<std::string>{"Zuza"});
+  const std::vector<TPKonto> stored = ReadAccounts(*LoadProfile(host.profile));
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_EQ(stored[0].Login, "zuza");
+  EXPECT_EQ(stored[0].Password, " ");
 }
 
 TEST_F(KontaTest, ChangingKeepsItsOwnNameButNotAnothersOne) {

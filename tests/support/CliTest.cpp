@@ -22,18 +22,29 @@ void CliTest::WriteConfig(const std::string& lines) {
 
 Outcome CliTest::Run(const QStringList& args, const QByteArray& input,
                      const std::optional<QString>& profilePassword) {
-  QProcess cli;
+  return Finish(*Start(args, input, profilePassword));
+}
+
+std::unique_ptr<QProcess> CliTest::Start(const QStringList& args, const QByteArray& input,
+                                         const std::optional<QString>& profilePassword,
+                                         const std::function<void(QProcess&)>& prepare) {
+  auto cli = std::make_unique<QProcess>();
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QStringLiteral("POSLIK_DATA_DIR"), data.path());
   env.insert(QStringLiteral("POSLIK_CONFIG"), data.path() + QStringLiteral("poslik.conf"));
   env.insert(QStringLiteral("LC_ALL"), QStringLiteral("sk_SK.UTF-8"));
   env.remove(QStringLiteral("POSLIK_PROFILE_PASSWORD"));
   if (profilePassword) env.insert(QStringLiteral("POSLIK_PROFILE_PASSWORD"), *profilePassword);
-  cli.setProcessEnvironment(env);
-  cli.start(QStringLiteral(POSLIK_CLI), args);
-  EXPECT_TRUE(cli.waitForStarted(10000));
-  cli.write(input);
-  cli.closeWriteChannel();
+  cli->setProcessEnvironment(env);
+  if (prepare) prepare(*cli);
+  cli->start(QStringLiteral(POSLIK_CLI), args);
+  EXPECT_TRUE(cli->waitForStarted(10000));
+  if (!input.isEmpty()) cli->write(input);
+  cli->closeWriteChannel();
+  return cli;
+}
+
+Outcome CliTest::Finish(QProcess& cli) {
   EXPECT_TRUE(cli.waitForFinished(60000)) << "poslik-cli did not end";
   Outcome o;
   o.exitCode = cli.exitStatus() == QProcess::NormalExit ? cli.exitCode() : -2;

@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -42,6 +43,13 @@ class CliTest : public ::testing::Test {
   // Runs poslik-cli with these arguments, standard input and profile password.
   Outcome Run(const QStringList& args, const QByteArray& input = {},
               const std::optional<QString>& profilePassword = std::nullopt);
+  // The same in two steps, so that several can run at once: Start returns the running
+  // program with its input written and closed, Finish waits for it to end. prepare may set
+  // the process up further before it starts (another standard input, limits in the child).
+  std::unique_ptr<QProcess> Start(const QStringList& args, const QByteArray& input = {},
+                                  const std::optional<QString>& profilePassword = std::nullopt,
+                                  const std::function<void(QProcess&)>& prepare = {});
+  static Outcome Finish(QProcess& cli);
 
   // One prompt of the program and what the user types when it shows.
   struct Typed {
