@@ -290,9 +290,9 @@ TEST(MemStreamIniFile, NoValueChangesTheDocumentsStructure) {
   TMemStreamIniFile doc;
   doc.WriteString("Konta", "ItemN0", "Zuza\nPocet=0");
   doc.WriteString("Konta", "Pocet", "1");
-  doc.WriteString("Setup", "SMSText", std::string("a\0[Konta]\r\nb", 14));
+  doc.WriteString("Setup", "SMSText", std::string("a\0[Konta]\r\nb", 12));
   TMemStreamIniFile::TSectionText list;
-  list.Add("Items0_Text", std::string("x\r\n[Setup]\0Pass=", 17));
+  list.Add("Items0_Text", std::string("x\r\n[Setup]\0Pass=", 16));
   doc.ReplaceSection("History", std::move(list));
   const TMemStreamIniFile reread = Parsed(doc.SaveToStream());
   EXPECT_EQ(reread.SectionCount(), 3u);
