@@ -78,8 +78,15 @@ size_t Collect(char* data, size_t size, size_t count, void* out) {
   return size * count;
 }
 
+// The same request as the engine's: the headers it sends, a fresh handle each time.
 void BM_BareCurl(benchmark::State& state) {
   const std::string url = TheSite().url(PathOf(state.range(0)));
+  curl_slist* headers = nullptr;
+  for (const std::string& line : {std::string("User-Agent: ") + TNetEngine::kDefaultUserAgent,
+                                  std::string("Accept: ") + TNetEngine::kAccept,
+                                  std::string("Accept-Language: ") + TNetEngine::kAcceptLanguage,
+                                  std::string("Connection: keep-alive"), std::string("Expect:")})
+    headers = curl_slist_append(headers, line.c_str());
   size_t bytes = 0;
   for (auto _ : state) {
     CURL* easy = curl_easy_init();
@@ -88,10 +95,12 @@ void BM_BareCurl(benchmark::State& state) {
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, Collect);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &reply);
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
     if (curl_easy_perform(easy) != CURLE_OK) state.SkipWithError("bare request failed");
     curl_easy_cleanup(easy);
     bytes += reply.size();
   }
+  curl_slist_free_all(headers);
   state.SetBytesProcessed(int64_t(bytes));
 }
 

@@ -7,7 +7,10 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libcurl4-openssl-dev libpcre2-dev libssl-dev openssl
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
-  tinyproxy fonts-dejavu-core locales libc-l10n
+  tinyproxy fonts-dejavu-core locales libc-l10n qt6-translations-l10n
+  # rsvg-convert renders the pictures; the others check the desktop file, the manual page
+  # and the Debian package (dpkg-shlibdeps finds its library dependencies).
+  librsvg2-bin desktop-file-utils groff-base dpkg-dev
 )
 
 missing=()

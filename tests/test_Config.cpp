@@ -28,6 +28,8 @@ TEST(Config, DefaultsCoverEveryDocumentedKey) {
   EXPECT_EQ(c.value("GoSMSDigestSuffix").size(), 20u);
   EXPECT_EQ(c.value("ProfileKeyText").size(), 10u);
   EXPECT_EQ(c.value("GoSMSBaseURL").rfind("http://", 0), 0u) << "the GoSMS.sk API is plain HTTP";
+  EXPECT_EQ(c.value("UpdateBaseURL").rfind("https://", 0), 0u)
+      << "the update description comes over TLS";
 }
 
 TEST(Config, FileOverridesValuesAndConvertsToTheCodePage) {

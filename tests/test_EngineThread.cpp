@@ -63,8 +63,8 @@ class TScriptedWorker final : public TBaseEngineThread {
 using TScriptedResult = std::function<void(TScriptedEngine* Sender, bool Success, int ErrorCode,
                                            std::string ErrorText, bool LoggedIn)>;
 
-// The facts of a scripted gateway: [cancel unassigns][send on the calling thread].
-constexpr TGatewayFacts ScriptedFacts(bool cancelUnassigns, bool sendOnCallingThread) {
+// The facts of a scripted gateway; cancelUnassigns as Three.ie, Orangeportal and O2 SK.
+constexpr TGatewayFacts ScriptedFacts(bool cancelUnassigns) {
   return {.TypeID = TGatewayId(99),
           .Name = "Scripted",
           .Description = "",
@@ -79,12 +79,9 @@ constexpr TGatewayFacts ScriptedFacts(bool cancelUnassigns, bool sendOnCallingTh
           .CanFlash = false,
           .CanLongSMS = true,
           .CanBulk = true,
-          .SendOnCallingThread = sendOnCallingThread,
           .CancelUnassigns = cancelUnassigns};
 }
-const TGatewayFacts kScriptedFacts[2][2] = {
-    {ScriptedFacts(false, false), ScriptedFacts(false, true)},
-    {ScriptedFacts(true, false), ScriptedFacts(true, true)}};
+const TGatewayFacts kScriptedFacts[2] = {ScriptedFacts(false), ScriptedFacts(true)};
 
 // A gateway reduced to the frame. cancelDetaches makes it behave like Three.ie,
 // Orangeportal and O2 SK, which unassign their handlers on Cancel.
@@ -93,10 +90,8 @@ class TScriptedEngine final
  public:
   using TResult = TScriptedResult;
 
-  explicit TScriptedEngine(TScript script, bool cancelDetaches = false,
-                           bool sendOnCallingThread = true)
-      : TGatewayEngine(kScriptedFacts[cancelDetaches][sendOnCallingThread], nullptr),
-        Script(std::move(script)) {}
+  explicit TScriptedEngine(TScript script, bool cancelDetaches = false)
+      : TGatewayEngine(kScriptedFacts[cancelDetaches], nullptr), Script(std::move(script)) {}
 
   void Login() { Start(esLogin); }
   void Send() { Start(esSend); }
@@ -296,7 +291,7 @@ TEST_F(EngineFrame, HandlerMayStartTheNextSendOrReleaseTheEngine) {
 
   // A handler that releases the engine it was called by.
   TCalls calls;
-  engine = std::make_shared<TScriptedEngine>(TScript{}, false, false);
+  engine = std::make_shared<TScriptedEngine>(TScript{});
   engine->OnSendResult = [&](TScriptedEngine* s, bool ok, int code, std::string text, bool in) {
     calls.Handler()(s, ok, code, std::move(text), in);
     engine.reset();

@@ -76,3 +76,24 @@ TEST(ListStore, OnePassFindsWhatTheLookupsOfEachKeyFind) {
     EXPECT_EQ(ReadListEntries(doc, "L"), byLookups(doc, "L")) << text;
   }
 }
+
+TEST(ListStore, ATwoLineTemplateIsStoredInTheListLayout) {
+  TMemStreamIniFile doc;
+  doc.WriteString("Setup", "Version", "41");
+  WriteListEntries(doc, "Sablony", {{"0905 123 456", {"Ahoj\r\nJano"}}});
+  EXPECT_EQ(doc.SaveToStream(),
+            "[Setup]\r\nVersion=41\r\n\r\n"
+            "[Sablony]\r\nCount=1\r\nItems0_Text=0905 123 456\r\nItems0_Count=1\r\n"
+            "Items0_Dlha=0\r\nItems0_Sub0_Text=Ahoj|||Jano\r\n\r\n");
+  TMemStreamIniFile reread;
+  reread.LoadFromStream(doc.SaveToStream());
+  EXPECT_EQ(ReadListEntries(reread, "Sablony"),
+            (std::vector<ListEntry>{{"0905 123 456", {"Ahoj\r\nJano"}}}));
+}
+
+TEST(ListStore, ACountOfZeroOrAMissingSectionIsAnEmptyList) {
+  TMemStreamIniFile doc;
+  doc.LoadFromStream("[History]\r\nCount=0\r\nItems0_Text=zvysok\r\n");
+  EXPECT_TRUE(ReadListEntries(doc, "History").empty());
+  EXPECT_TRUE(ReadListEntries(doc, "Kontakty").empty());
+}

@@ -386,13 +386,13 @@ TEST_F(SendFlowTest, EveryPressMakesAFreshEngine) {
 }
 
 TEST_F(SendFlowTest, AGatewayWithoutHandlersHereStartsNothing) {
-  front.account = TPKonto{"Moj Telekom", "l", "p", 2};
+  // A type id that names no gateway stays without handlers whichever gateways are built.
+  front.account = TPKonto{"Stare konto", "l", "p", 3};
   EXPECT_FALSE(flow.StatusCheck());
-  EXPECT_EQ(flow.WorkingEngine(2), nullptr);
+  EXPECT_EQ(flow.WorkingEngine(3), nullptr);
   EXPECT_FALSE(front.statusPage) << "the user is not left on a page no answer reaches";
   ASSERT_EQ(platform.dialogs().messages().size(), 1u);
-  EXPECT_EQ(platform.dialogs().messages()[0].text,
-            W("Konto typu Telekom zatiaľ nie je podporované."));
+  EXPECT_EQ(platform.dialogs().messages()[0].text, W("Konto typu 3 zatiaľ nie je podporované."));
   front.account.reset();
   front.statusPage = false;
   EXPECT_FALSE(flow.StatusCheck());

@@ -7,13 +7,19 @@
 #include "core/Config.h"
 #include "core/EngineThread.h"
 #include "mainwindow/AppStart.h"
+#include "mainwindow/MainWidgets.h"
 #include "mainwindow/SingleInstance.h"
 #include "windows/QtDialogs.h"
+#include "windows/Translations.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Poslik"));
+  // Every window shows the program's icon; the desktop matches them to poslik.desktop.
+  QApplication::setWindowIcon(AppIcon());
+  QApplication::setDesktopFileName(QStringLiteral("poslik"));
   InstallQtPlatform();
+  InstallQtTranslations(app);
 
   // A later start hands its command line to the running Poslik (which ignores it) and ends.
   TSingleInstance instance;

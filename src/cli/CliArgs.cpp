@@ -24,6 +24,11 @@ const std::map<std::string, TCommandShape>& Commands() {
       {"status", {TCommand::Status, 1, "status KONTO"}},
       {"send", {TCommand::Send, 2, "send KONTO --to ČÍSLA [voľby] TEXT"}},
       {"history", {TCommand::History, 0, "history [--limit N]"}},
+      {"contacts", {TCommand::Contacts, 0, "contacts"}},
+      {"contacts add", {TCommand::ContactsAdd, 2, "contacts add MENO ČÍSLO [--group SKUPINA]"}},
+      {"contacts remove", {TCommand::ContactsRemove, 1, "contacts remove MENO"}},
+      {"templates", {TCommand::Templates, 0, "templates"}},
+      {"update-check", {TCommand::UpdateCheck, 0, "update-check"}},
   };
   return commands;
 }
@@ -63,6 +68,8 @@ bool TakeOption(const std::vector<std::string>& args, size_t& i, TCliArgs& out,
   const bool send = out.Command == TCommand::Send;
   if (arg == "-h" || arg == "--help") {
     out.Help = true;
+  } else if (arg == "--version") {
+    out.Version = true;
   } else if (arg == "--log") {
     out.Log = true;
   } else if (IsOption(arg, "--profile")) {
@@ -88,6 +95,8 @@ bool TakeOption(const std::vector<std::string>& args, size_t& i, TCliArgs& out,
       return false;
     }
     out.Limit = limit;
+  } else if (out.Command == TCommand::ContactsAdd && IsOption(arg, "--group")) {
+    return TakeValue("--group", args, i, out.Group, error);
   } else {
     error = "Neznáma voľba: " + arg;
     return false;
@@ -102,6 +111,7 @@ TParsedArgs ParseArgs(const std::vector<std::string>& args) {
   TCliArgs& out = parsed.Args;
   std::string& error = parsed.Error;
   const TCommandShape* shape = nullptr;
+  std::string words;  // the command's words so far
   bool optionsEnd = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
@@ -117,14 +127,16 @@ TParsedArgs ParseArgs(const std::vector<std::string>& args) {
         return parsed;
       }
       shape = &found->second;
-    } else if (shape->Command == TCommand::Accounts && (arg == "add" || arg == "remove")) {
-      shape = &Commands().at("accounts " + arg);
+      words = arg;
+    } else if (out.Operands.empty() && Commands().count(words + " " + arg)) {
+      words += " " + arg;  // "accounts add", "contacts remove", ...
+      shape = &Commands().at(words);
     } else {
       out.Operands.push_back(arg);
     }
     if (shape) out.Command = shape->Command;
   }
-  if (out.Help) return parsed;
+  if (out.Help || out.Version) return parsed;
   if (!shape)
     error = "Chýba príkaz.";
   else if (out.Operands.size() != shape->Operands)
@@ -152,14 +164,24 @@ std::string UsageText() {
          "                              číta správu zo štandardného vstupu; TEXT, ktorý\n"
          "                              začína znakom \"-\", sa píše za \"--\"\n"
          "  history [--limit N]         vypíše históriu, najnovšie správy prvé\n"
+         "  contacts                    vypíše adresár: meno, číslo, skupina\n"
+         "  contacts add MENO ČÍSLO [--group SKUPINA]\n"
+         "                              pridá kontakt (kontroly editora kontaktov)\n"
+         "  contacts remove MENO        zmaže kontakt s presne týmto menom\n"
+         "  templates                   vypíše šablóny: text, čísla\n"
+         "  update-check                zistí, či je k dispozícii novšia verzia; s voľbou\n"
+         "                              --profile cez proxy a User-Agent profilu\n"
          "\n"
-         "Výpisy accounts a history oddeľujú stĺpce tabulátorom; history píše čas, čísla,\n"
-         "konto a text, v ktorom je zlom riadka \"\\n\", tabulátor \"\\t\" a \"\\\" \"\\\\\".\n"
+         "V --to môže byť namiesto čísla presné meno kontaktu z adresára.\n"
+         "\n"
+         "Výpisy oddeľujú stĺpce tabulátorom; history píše čas, čísla, konto a text. V textoch\n"
+         "je zlom riadka \"\\n\", tabulátor \"\\t\" a \"\\\" \"\\\\\".\n"
          "\n"
          "Voľby:\n"
          "  --profile NÁZOV  profil; bez voľby jediný profil, ak nie je chránený heslom\n"
          "  --log            záznam požiadaviek do priečinka \"logs\" v priečinku údajov\n"
          "  -h, --help       táto pomoc\n"
+         "  --version        verzia programu\n"
          "\n"
          "Typy kont:\n" +
          types +

@@ -22,15 +22,22 @@ enum class TCommand {
   AccountsRemove,
   Status,
   Send,
-  History
+  History,
+  Contacts,
+  ContactsAdd,
+  ContactsRemove,
+  Templates,
+  UpdateCheck
 };
 
 struct TCliArgs {
   bool Help = false;
+  bool Version = false;
   bool Log = false;
   std::optional<std::string> Profile;
   TCommand Command = TCommand::None;
-  std::vector<std::string> Operands;  // accounts add: NAME TYPE LOGIN; send: ACCOUNT TEXT; ...
+  // accounts add: NAME TYPE LOGIN; send: ACCOUNT TEXT; contacts add: NAME NUMBER; ...
+  std::vector<std::string> Operands;
   // send
   std::string To;
   bool Flash = false;
@@ -39,6 +46,8 @@ struct TCliArgs {
   bool DeliveryReport = false;
   // history: at most this many entries
   std::optional<int> Limit;
+  // contacts add: the contact's group
+  std::string Group;
 };
 
 struct TParsedArgs {

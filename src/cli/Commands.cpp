@@ -1,6 +1,5 @@
 #include "cli/Commands.h"
 
-#include <QDateTime>
 #include <QEventLoop>
 #include <QString>
 #include <QTimer>
@@ -15,9 +14,12 @@
 #include "core/Config.h"
 #include "core/EngineThread.h"
 #include "core/Funkcie.h"
+#include "core/Version.h"
 #include "flow/Composer.h"
+#include "flow/Updater.h"
 #include "gateways/Registry.h"
 #include "store/Accounts.h"
+#include "store/ListRules.h"
 #include "store/ListStore.h"
 #include "store/Profile.h"
 
@@ -40,19 +42,27 @@ std::optional<TPKonto> AccountNamed(const TOpenedProfile& profile, const std::st
   return std::nullopt;
 }
 
-// Changes the profile's accounts as they are in the file now, under its lock. change returns
-// the exit status; anything but success leaves the file alone.
-int ChangeAccounts(const std::string& profile,
-                   const std::function<int(std::vector<TPKonto>& accounts)>& change) {
+// Changes one part of the profile as it is in the file now, under the profile's lock: read
+// takes it out of the document, change has its say and gives the exit status (anything but
+// success leaves the file alone), write puts it back.
+template <class T>
+int ChangeStored(const std::string& profile, const std::function<T(const TMemStreamIniFile&)>& read,
+                 const std::function<void(TMemStreamIniFile&, const T&)>& write,
+                 const std::function<int(T&)>& change) {
   int status = kExitSuccess;
   const TChangeOutcome outcome = ChangeProfile(profile, [&](TMemStreamIniFile& doc) {
-    std::vector<TPKonto> accounts = ReadAccounts(doc);
-    status = change(accounts);
+    T part = read(doc);
+    status = change(part);
     if (status != kExitSuccess) return false;
-    WriteAccounts(doc, accounts);
+    write(doc, part);
     return true;
   });
   return outcome == TChangeOutcome::Failed ? kExitUsage : status;
+}
+
+int ChangeAccounts(const std::string& profile,
+                   const std::function<int(std::vector<TPKonto>& accounts)>& change) {
+  return ChangeStored<std::vector<TPKonto>>(profile, ReadAccounts, WriteAccounts, change);
 }
 
 // The engine of a type given by its id or its name (letter case and diacritics ignored).
@@ -126,10 +136,10 @@ int RunAccountsRemove(const TCliArgs& args, const TOpenedProfile& profile) {
   });
 }
 
-// ---- history ------------------------------------------------------------------------------
+// ---- history, contacts and templates ------------------------------------------------------
 
-// One field of a history line: tabs and line breaks written as \t and \n, "\" as "\\".
-std::string HistoryField(const std::string& cp1250) {
+// One field of a listing: tabs and line breaks written as \t and \n, "\" as "\\".
+std::string ListField(const std::string& cp1250) {
   std::string out;
   for (size_t i = 0; i < cp1250.size(); ++i) {
     const char c = cp1250[i];
@@ -146,27 +156,87 @@ std::string HistoryField(const std::string& cp1250) {
   return Cp1250ToUtf8(out);
 }
 
-QDateTime HistoryTime(const ListEntry& entry) {
-  return QDateTime::fromString(FromCp1250(entry.Caption), QStringLiteral("dd.MM.yyyy hh:mm:ss"));
+// A list's entries as rows of fields: for each column, the caption (-1) or a sub-text.
+void PrintRows(const std::vector<ListEntry>& entries, std::initializer_list<int> columns,
+               size_t limit = SIZE_MAX) {
+  for (size_t i = 0; i < std::min(limit, entries.size()); ++i) {
+    const ListEntry& e = entries[i];
+    std::string line;
+    for (int column : columns) {
+      const size_t j = static_cast<size_t>(column);
+      if (column != *columns.begin()) line += "\t";
+      line += ListField(column < 0 ? e.Caption : j < e.SubItems.size() ? e.SubItems[j] : "");
+    }
+    term::Out(line + "\n");
+  }
+}
+
+std::vector<ListEntry> StoredList(const TOpenedProfile& profile, TListKind kind) {
+  return ReadListEntries(*profile.Doc, ListSection(kind));
 }
 
 int RunHistory(const TCliArgs& args, const TOpenedProfile& profile) {
-  std::vector<ListEntry> history = ReadListEntries(*profile.Doc, "History");
-  // The list may have been saved sorted by another column; entries without a time go last.
-  std::stable_sort(history.begin(), history.end(), [](const ListEntry& a, const ListEntry& b) {
-    const QDateTime ta = HistoryTime(a), tb = HistoryTime(b);
-    if (ta.isValid() != tb.isValid()) return ta.isValid();
-    return ta.isValid() && ta > tb;
-  });
-  const size_t shown = std::min(history.size(), size_t(args.Limit.value_or(INT32_MAX)));
-  for (size_t i = 0; i < shown; ++i) {
-    const ListEntry& e = history[i];
-    std::string line = HistoryField(e.Caption);
-    for (size_t column = 0; column < 3; ++column)
-      line += "\t" + (column < e.SubItems.size() ? HistoryField(e.SubItems[column]) : "");
-    term::Out(line + "\n");
-  }
+  std::vector<ListEntry> history = StoredList(profile, TListKind::History);
+  // Newest first, as the window's first click on the date column shows it: the list may
+  // have been saved sorted by another column.
+  SortListEntries(history, TListKind::History, 0, false);
+  PrintRows(history, {-1, 0, 1, 2}, size_t(args.Limit.value_or(INT32_MAX)));
   return kExitSuccess;
+}
+
+int RunContacts(const TOpenedProfile& profile) {
+  PrintRows(StoredList(profile, TListKind::Contacts), {-1, 0, 1});
+  return kExitSuccess;
+}
+
+int RunTemplates(const TOpenedProfile& profile) {
+  PrintRows(StoredList(profile, TListKind::Templates), {0, -1});
+  return kExitSuccess;
+}
+
+// Rewrites the address book as it is in the file now, under the profile's lock, after change
+// has had its say (false: nothing to store, change has told why).
+int ChangeContacts(const TOpenedProfile& profile,
+                   const std::function<bool(std::vector<ListEntry>&)>& change) {
+  const char* section = ListSection(TListKind::Contacts);
+  return ChangeStored<std::vector<ListEntry>>(
+      profile.Name,
+      [section](const TMemStreamIniFile& doc) { return ReadListEntries(doc, section); },
+      [section](TMemStreamIniFile& doc, const std::vector<ListEntry>& contacts) {
+        WriteListEntries(doc, section, contacts);
+      },
+      [&change](std::vector<ListEntry>& contacts) {
+        return change(contacts) ? int(kExitSuccess) : int(kExitUsage);
+      });
+}
+
+int RunContactsAdd(const TCliArgs& args, const TOpenedProfile& profile) {
+  TContactInput input;
+  input.Name = Utf8ToCp1250(args.Operands[0]);
+  input.Number = RemoveSpaces(Utf8ToCp1250(args.Operands[1]));
+  input.Group = Utf8ToCp1250(args.Group);
+  return ChangeContacts(profile, [&](std::vector<ListEntry>& contacts) {
+    const std::string refusal = CheckContact(contacts, input, -1);
+    if (!refusal.empty()) {
+      term::ErrLine(Cp1250ToUtf8(refusal));
+      return false;
+    }
+    StoreContact(contacts.emplace_back(), input);
+    return true;
+  });
+}
+
+int RunContactsRemove(const TCliArgs& args, const TOpenedProfile& profile) {
+  const std::string name = Utf8ToCp1250(args.Operands[0]);
+  return ChangeContacts(profile, [&](std::vector<ListEntry>& contacts) {
+    const int at = FindContactNamed(contacts, name);
+    if (at < 0) {
+      term::ErrLine("Kontakt " + Quoted(name) + " v profile " + Quoted(profile.Name) + " nie je.");
+      return false;
+    }
+    contacts.erase(contacts.begin() + at);
+    return true;
+  });
 }
 
 // ---- status and send --------------------------------------------------------------------
@@ -226,18 +296,45 @@ std::string MessageText(const std::string& utf8, bool fromStdin) {
   return RemoveDiacritics(text);
 }
 
-// NUMBERS as the recipient fields take them. Blanks are dropped and so are empty items (the
-// bulk field swallows a comma at its start or after another); any other character than a
-// digit, "+" or "," is refused. One Slovak mobile number of ten digits is the prefix and
-// the number of single-recipient mode, anything else the bulk field.
-std::optional<TRecipientFields> RecipientFields(const std::string& utf8) {
-  std::string field;
-  for (char c : utf8) {
-    if (c == ' ' || c == '\t') continue;
-    if (!(std::isdigit(static_cast<unsigned char>(c)) || c == '+' || c == ',')) {
-      term::ErrLine("Čísla môžu obsahovať iba číslice, \"+\" a \",\": " + utf8);
-      return std::nullopt;
+bool IsNumberChar(char c) {
+  return std::isdigit(static_cast<unsigned char>(c)) || c == '+' || c == ',';
+}
+
+// The numbers of LIST: each item between commas is a number or the exact name of a contact,
+// which stands for the contact's number without blanks. Blanks in numbers are dropped; an
+// item of digits and "+" alone is a number even when a contact has it as its name. None
+// after telling which item is neither.
+std::optional<std::string> ResolveRecipients(const std::string& utf8,
+                                             const std::vector<ListEntry>& contacts) {
+  std::string numbers;
+  for (const QString& item : QString::fromUtf8(utf8).split(QLatin1Char(','))) {
+    std::string number = Utf8ToCp1250(item.toStdString());
+    std::erase_if(number, [](char c) { return c == ' ' || c == '\t'; });
+    if (!std::all_of(number.begin(), number.end(), IsNumberChar)) {
+      const std::string name = Utf8ToCp1250(item.trimmed().toStdString());
+      const int at = FindContactNamed(contacts, name);
+      if (at < 0) {
+        term::ErrLine("Čísla môžu obsahovať iba číslice, \"+\" a \",\"; " + Quoted(name) +
+                      " nie je ani meno kontaktu.");
+        return std::nullopt;
+      }
+      number = RemoveSpaces(ContactNumber(contacts[size_t(at)]));
+      if (number.empty() || !std::all_of(number.begin(), number.end(), IsNumberChar)) {
+        term::ErrLine("Kontakt " + Quoted(name) + " nemá číslo, na ktoré možno poslať správu.");
+        return std::nullopt;
+      }
     }
+    numbers += (numbers.empty() ? "" : ",") + number;
+  }
+  return numbers;
+}
+
+// The numbers as the recipient fields take them. Empty items are dropped (the bulk field
+// swallows a comma at its start or after another). One Slovak mobile number of ten digits
+// is the prefix and the number of single-recipient mode, anything else the bulk field.
+TRecipientFields RecipientFields(const std::string& numbers) {
+  std::string field;
+  for (char c : numbers) {
     if (c == ',' && (field.empty() || field.back() == ',')) continue;
     field += c;
   }
@@ -309,18 +406,62 @@ int RunSend(const TCliArgs& args, const TOpenedProfile& profile, TNetEngine& net
                   TypeName(account->TypeID) + most + " Nič nebolo odoslané.");
     return kExitUsage;
   }
-  const std::optional<TRecipientFields> recipients = RecipientFields(args.To);
-  if (!recipients) return kExitUsage;
+  const std::optional<std::string> numbers =
+      ResolveRecipients(args.To, StoredList(profile, TListKind::Contacts));
+  if (!numbers) return kExitUsage;
 
-  TTerminalFront front(net, profile.Name, profile.Settings, *account, text, *recipients,
-                       {args.Flash, args.Archive, args.DeliveryReport});
+  TTerminalFront front(net, profile.Name, profile.Settings, *account, text,
+                       RecipientFields(*numbers), {args.Flash, args.Archive, args.DeliveryReport});
   return RunFlow(front, true);
+}
+
+// ---- update check ---------------------------------------------------------------------------
+
+// What the window would show of the reply: the newer release, or that there is none.
+int ReportUpdate(const TUpdater& updater) {
+  if (!updater.Success()) {
+    QString why = FromCp1250(updater.ErrorText());
+    why.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    term::ErrLine(why.toStdString());
+    return kExitFailed;
+  }
+  const std::optional<TNewRelease> release = ReadUpdateDescription(updater.Reply());
+  if (!release) {
+    term::Out("Používate najnovšiu verziu.\n");
+    return kExitSuccess;
+  }
+  term::Out("Bola najdená novšia verzia aplikácie: " + Cp1250ToUtf8(release->Name) + " " +
+            Cp1250ToUtf8(release->Version) + "\nAktuálna verzia: " + kVersionText + "\n" +
+            Cp1250ToUtf8(release->URL) + "\n");
+  return kExitSuccess;
+}
+
+// The window's check, asked for: no look at the connection state first, and every outcome
+// is told.
+int RunUpdateCheck(TNetEngine& net) {
+  QEventLoop loop;
+  int status = kExitFailed;
+  auto* updater = new TUpdater(net);
+  updater->OnDone = [&](TUpdater* sender, bool, const std::string&) {
+    status = ReportUpdate(*sender);
+    loop.quit();
+  };
+  updater->Start();
+  loop.exec();
+  WaitForUpdaters(RequestBoundMs());
+  return status;
 }
 
 }  // namespace
 
 int RunCommand(const TCliArgs& args, TNetEngine& net) {
+  if (args.Version) {
+    term::Out(std::string("poslik-cli ") + kVersion + "\n");
+    return kExitSuccess;
+  }
   if (args.Command == TCommand::Profiles) return RunProfiles();
+  // The update check needs no profile; a named one lends its connection settings.
+  if (args.Command == TCommand::UpdateCheck && !args.Profile) return RunUpdateCheck(net);
   const std::optional<TOpenedProfile> profile =
       OpenProfile(args.Profile, args.Command == TCommand::AccountsAdd, net);
   if (!profile) return kExitUsage;
@@ -337,6 +478,16 @@ int RunCommand(const TCliArgs& args, TNetEngine& net) {
       return RunSend(args, *profile, net);
     case TCommand::History:
       return RunHistory(args, *profile);
+    case TCommand::Contacts:
+      return RunContacts(*profile);
+    case TCommand::ContactsAdd:
+      return RunContactsAdd(args, *profile);
+    case TCommand::ContactsRemove:
+      return RunContactsRemove(args, *profile);
+    case TCommand::Templates:
+      return RunTemplates(*profile);
+    case TCommand::UpdateCheck:
+      return RunUpdateCheck(net);
     case TCommand::Profiles:
     case TCommand::None:
       break;

@@ -24,6 +24,11 @@ const char* StyleStart(TLogStyle style) {
       return "\x1b[1;91m";
     case TLogStyle::Red:
       return "\x1b[91m";
+    case TLogStyle::BoldBlack:  // bold in the terminal's own text colour
+    case TLogStyle::Bold:
+      return "\x1b[1m";
+    case TLogStyle::BoldGrey:
+      return "\x1b[1;90m";
   }
   return "";
 }

@@ -27,7 +27,7 @@ Table builtInDefaults() {
       {"SMSBranaCreditBaseURL", "https://api.smsbrana.sk"},
       {"SMSBranaSendBaseURL", "https://send.smsbrana.sk"},
       {"FishTextBaseURL", "https://www.fishtext.com"},
-      {"UpdateBaseURL", "http://www.poslik.sk"},
+      {"UpdateBaseURL", "https://www.poslik.sk"},
       {"HomePageURL", "http://www.poslik.sk/"},
       // Web sites shown in the accounts manager, domain names and price lists in its texts.
       {"TelekomWebSite", "www.telekom.sk"},
@@ -46,6 +46,8 @@ Table builtInDefaults() {
       // The two fixed strings of the GoSMS.sk authentication digest (13 and 20 characters).
       {"GoSMSDigestPrefix", "gosms_api_key"},
       {"GoSMSDigestSuffix", "gosms_api_secret_v01"},
+      // Three.ie's wording in a send reply when this month's free texts are used up.
+      {"ThreeNoFreeTextsMarker", "You have used up all of your free webtexts for this month."},
       // Key texts of the password cipher and of the profile-file cipher.
       {"PasswordCipherKey", "qowmrnzpelvuti"},
       {"ProfileKeyText", "MTiMW5TnmE"},

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 #include <array>
@@ -342,11 +343,26 @@ QString AppDir() {
                        .section(QLatin1Char('/'), 0, -2));
 }
 
-QString DataDir() {
+QString InstallMarkFor(const QString& appDir) {
+  return QDir::cleanPath(withSlash(appDir) + QStringLiteral(POSLIK_INSTALL_MARK));
+}
+
+QString DataDirFor(const QString& appDir) {
   const QString env = qEnvironmentVariable("POSLIK_DATA_DIR");
   if (!env.isEmpty()) return withSlash(QDir(env).absolutePath());
-  return AppDir();
+  if (!QFileInfo(InstallMarkFor(appDir)).isFile()) return withSlash(appDir);
+  // A relative XDG_DATA_HOME counts as unset (XDG base directories).
+  QString base = qEnvironmentVariable("XDG_DATA_HOME");
+  if (base.isEmpty() || QDir::isRelativePath(base))
+    base = QDir::homePath() + QStringLiteral("/.local/share");
+  const QString dir = withSlash(QDir::cleanPath(base + QStringLiteral("/poslik")));
+  // The profile store makes only its own folder; the data folder is private to the user.
+  if (!QFileInfo(dir).isDir() && QDir().mkpath(dir))
+    QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  return dir;
 }
+
+QString DataDir() { return DataDirFor(AppDir()); }
 
 bool IsOnline() { return platform::facts().isOnline(); }
 

@@ -79,8 +79,16 @@ uint32_t LightenColor(uint32_t color, int percent);
 
 // The folder of the program file, with a trailing "/".
 QString AppDir();
-// The folder for the program's data (profiles, settings.xml, request logs), with a trailing
-// "/": POSLIK_DATA_DIR when it is set, else AppDir().
+// The file whose presence tells a program in appDir that it is installed: the install step
+// writes it into the data folder of the prefix (PREFIX/share/poslik/installed for a program
+// in PREFIX/bin). A portable copy or a build tree has none.
+QString InstallMarkFor(const QString& appDir);
+// The folder for the data of a program in appDir (profiles, settings.xml, request logs),
+// with a trailing "/": POSLIK_DATA_DIR when it is set; for an installed program
+// $XDG_DATA_HOME/poslik (~/.local/share/poslik when the variable is unset or relative), made
+// when missing and readable by the user only; else appDir itself (a portable copy).
+QString DataDirFor(const QString& appDir);
+// DataDirFor(AppDir()).
 QString DataDir();
 // Whether the system reports an Internet connection.
 bool IsOnline();

@@ -40,8 +40,7 @@ struct TGatewayFacts {
   bool CanFlash;
   bool CanLongSMS;
   bool CanBulk;
-  bool SendOnCallingThread;  // the send runs where Send was called, not on a thread of its own
-  bool CancelUnassigns;      // Cancel unassigns the result handlers instead of doing nothing
+  bool CancelUnassigns;  // Cancel unassigns the result handlers instead of doing nothing
 };
 
 // The operation an engine last started; its worker reads it to choose what to do.

@@ -21,10 +21,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-const char kAccept[] =
-    "text/xml,application/xml,application/xhtml+xml,text/html;q=0.9,text/plain;q=0.8,"
-    "image/png,*/*;q=0.5";
-const char kAcceptLanguage[] = "sk,cs;q=0.8,en-us;q=0.5,en;q=0.3";
 const char kFormType[] = "application/x-www-form-urlencoded";
 
 // curl_global_init is not thread-safe itself; every user of libcurl passes through here.
@@ -339,8 +335,8 @@ class Transfer {
     if (!settings_.UserAgent.empty()) add("User-Agent: " + settings_.UserAgent);
     if (!referer.empty()) add("Referer: " + referer);
     if (post) add(std::string("Content-Type: ") + kFormType);
-    add(std::string("Accept: ") + kAccept);
-    add(std::string("Accept-Language: ") + kAcceptLanguage);
+    add(std::string("Accept: ") + TNetEngine::kAccept);
+    add(std::string("Accept-Language: ") + TNetEngine::kAcceptLanguage);
     add(settings_.ProxyHost.empty() ? "Connection: keep-alive" : "Proxy-Connection: keep-alive");
     add("Expect:");  // a form goes out at once, without waiting for "100 Continue"
     curl_easy_setopt(easy_, CURLOPT_HTTPHEADER, headers_);
@@ -357,13 +353,13 @@ class Transfer {
         return;
       }
       if (!running) break;
-      const auto left =
-          std::chrono::duration_cast<std::chrono::milliseconds>(settings_.Deadline - Clock::now())
-              .count();
-      if (left <= 0) {
+      const Clock::time_point now = Clock::now();
+      if (now >= settings_.Deadline) {
         hop.ReadTimedOut = true;
         return;
       }
+      const auto left =
+          std::chrono::ceil<std::chrono::milliseconds>(settings_.Deadline - now).count();
       int waitMs = int(std::min<long long>(1000, left));
       if (hop.RequestSent) {
         const auto idle =

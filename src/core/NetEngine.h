@@ -60,6 +60,12 @@ class TCookieJar {
 
 class TNetEngine {
  public:
+  // The Accept and Accept-Language headers every request carries, as a browser's would.
+  static constexpr const char* kAccept =
+      "text/xml,application/xml,application/xhtml+xml,text/html;q=0.9,text/plain;q=0.8,"
+      "image/png,*/*;q=0.5";
+  static constexpr const char* kAcceptLanguage = "sk,cs;q=0.8,en-us;q=0.5,en;q=0.3";
+
   static const char* const kDefaultUserAgent;
   // Replies longer than this fail instead of filling the memory.
   static constexpr size_t kMaxReplyBytes = size_t(64) * 1024 * 1024;

@@ -51,6 +51,13 @@ bool ConsoleDialogs::inputBox(const std::string&, const std::string&, std::strin
 bool ConsoleDialogs::openFileName(const std::string&, const QString&, QString&) { return false; }
 bool ConsoleDialogs::saveFileName(const std::string&, const QString&, QString&) { return false; }
 
+bool OpenWebAddress(const std::string& url) {
+  if (dialogs().openUrl(url)) return true;
+  dialogs().message("Poslik", Utf8ToCp1250("Adresu sa nepodarilo otvoriť v prehliadači:\r\n") + url,
+                    MsgKind::Warning, Buttons::Ok);
+  return false;
+}
+
 bool ConsoleDialogs::openUrl(const std::string& url) {
   if (!IsWebAddress(url)) return false;
   std::fprintf(stderr, "%s\n", url.c_str());

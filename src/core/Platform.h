@@ -43,6 +43,10 @@ class SystemFacts {
 // Whether an address may be handed to the desktop: http:// or https:// only.
 bool IsWebAddress(const std::string& url);
 
+// Opens a web address in the browser; when no browser takes it, tells the user so (with the
+// address, to copy by hand). Returns whether it was opened.
+bool OpenWebAddress(const std::string& url);
+
 // Messages to standard error (UTF-8); a question is answered by its first button's
 // counterpart that changes nothing (No, Cancel); the input box and file dialogs cancel.
 class ConsoleDialogs : public Dialogs {

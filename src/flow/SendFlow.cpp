@@ -12,6 +12,7 @@
 #include "core/Platform.h"
 #include "flow/GatewayFlow.h"
 #include "gateways/Registry.h"
+#include "store/ListRules.h"
 
 namespace {
 
@@ -36,9 +37,7 @@ std::string FormatFigure(long double value) {
   return ToCp1250(locale.toString(static_cast<double>(value), 'g', 15));
 }
 
-std::string HistoryTimestamp() {
-  return ToCp1250(QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")));
-}
+std::string HistoryTimestamp() { return HistoryCaption(QDateTime::currentDateTime()); }
 
 // ---- The gateways' flows -------------------------------------------------------------------
 

@@ -29,6 +29,9 @@ enum class TLogStyle {
   Grey,        // numbers, message text, price (128, 128, 128)
   BoldRed,     // messages of the error reporter (255, 0, 0)
   Red,         // the proxy explanation of the error reporter (255, 0, 0)
+  BoldBlack,   // number labels among per-recipient results (0, 0, 0)
+  BoldGrey,    // a valid number not sent to; a send report's text (128, 128, 128)
+  Bold,        // bold in the pane's own colour: counts, undetermined outcomes
 };
 
 // The recipient fields: single-recipient mode (prefix + number) or bulk mode.
@@ -164,5 +167,5 @@ class TSendFlow {
 // no group separators, the shortest form up to 15 significant digits ("12,5", "0,058").
 std::string FormatFigure(long double value);
 
-// The history caption of a moment: "dd.MM.yyyy hh:mm:ss" of the current local time.
+// The history caption of the current local time (HistoryCaption).
 std::string HistoryTimestamp();

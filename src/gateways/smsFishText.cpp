@@ -24,7 +24,6 @@ const TGatewayFacts kFacts = {
     .CanFlash = false,
     .CanLongSMS = true,
     .CanBulk = true,
-    .SendOnCallingThread = true,
     .CancelUnassigns = false,
 };
 

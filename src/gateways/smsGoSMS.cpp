@@ -29,7 +29,6 @@ const TGatewayFacts kFacts = {
     .CanFlash = false,
     .CanLongSMS = true,
     .CanBulk = true,
-    .SendOnCallingThread = true,
     .CancelUnassigns = false,
 };
 

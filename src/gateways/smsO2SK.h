@@ -5,12 +5,14 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/EngineThread.h"
 #include "core/SendResult.h"
 
 class TO2SKEngine;
+struct TNetAction;
 
 // Login codes.
 inline constexpr int O2SK_ESMS_ACTIVE = 0;     // logged in, the SMS gateway page is offered
@@ -30,6 +32,53 @@ namespace smsO2SK {
 
 extern const TGatewayFacts kFacts;
 
+// The SMS page of the portal: the login starts there and the send form is posted to it.
+std::string SmsPageURL();
+
+// How the portal's recipient field names one number.
+struct TRecipientRecord {
+  std::string Normalised;     // the number as sent and as its result names it
+  std::string SubLabel;       // the number without its country prefix
+  std::string CountryPrefix;  // "+421", ... or "" when none is known
+};
+// An international number keeps its form; a Slovak mobile number is written with +421;
+// anything else is passed on as typed, without a prefix.
+TRecipientRecord RecipientRecord(const std::string& number);
+
+// The recipients as the send form carries them.
+struct TRecipientForm {
+  std::vector<std::string> Normalised;
+  std::string MsisdnInput;            // the normalised numbers joined by ","
+  std::string AutocompleteJsonValue;  // "[" + one record per number, joined by "," + "]"
+};
+TRecipientForm RecipientForm(const std::vector<std::string>& numbers);
+
+// The send form's body: every value URL-encoded except the timestamp, which is passed on as
+// the portal wrote it.
+std::string SendBody(const std::string& formTimestamp, const TRecipientForm& recipients,
+                     const std::string& text);
+
+// Hidden fields of the authentication service's login and consent forms (the value stands on
+// the line after the name) and of the SMS form; "" when the page has none.
+std::string ReadSessionDataKey(std::string_view page);
+std::string ReadSessionDataKeyConsent(std::string_view page);
+std::string ReadFormTimestamp(std::string_view page);
+
+// What the last page of a login says, from the address it was reached at and its text.
+struct TLoginDecision {
+  bool LoggedIn = false;
+  int LoginStatus = O2SK_LOGIN_REFUSED;
+};
+TLoginDecision DecideLogin(std::string_view finalURL, std::string_view page);
+
+// The send status that the portal's reply to the form gives all recipients (the reply of a
+// completed request).
+std::uint8_t ClassifySendReply(std::string_view reply);
+// The status of each of these normalised numbers: where the reply lists invalid numbers,
+// those listed are ssBadNumber and the others ssNotSent.
+std::vector<std::uint8_t> RecipientStatuses(std::string_view reply,
+                                            const std::vector<std::string>& normalised);
+
 // The worker of one O2 SK login, send or logout.
 class TEngineThread final : public TBaseEngineThread {
  public:
@@ -47,6 +96,9 @@ class TEngineThread final : public TBaseEngineThread {
  private:
   void DoLogin() override;
   void DoSend() override;
+  // Performs the request and takes its outcome as the reported one; the reply is emptied
+  // first, so a failed request leaves it empty.
+  bool Ask(TNetAction* request, std::string& reply);
 };
 
 }  // namespace smsO2SK
@@ -64,7 +116,7 @@ class TO2SKEngine final : public TGatewayEngine<TO2SKEngine, smsO2SK::TEngineThr
 
   // Empties FormTimestamp; the login reads the new one from the SMS page.
   void Login(const std::string& login, const std::string& password);
-  // The engine keeps its own copy of the numbers; an empty list is sent too. Own thread.
+  // The engine keeps its own copy of the numbers; an empty list is sent too.
   void Send(const std::string& text, const std::vector<std::string>& recipients);
   // A worker that sends no request and copies nothing back; the main window never calls it.
   void Logout() override;

@@ -1,7 +1,12 @@
 #include "gateways/smsSMSBrana.h"
 
+#include <QStringDecoder>
+#include <QThread>
+
 #include "core/CodePage.h"
 #include "core/Config.h"
+#include "core/Funkcie.h"
+#include "core/NetEngine.h"
 
 namespace smsSMSBrana {
 
@@ -23,17 +28,154 @@ const TGatewayFacts kFacts = {
     .CanFlash = false,
     .CanLongSMS = true,
     .CanBulk = true,
-    .SendOnCallingThread = true,
     .CancelUnassigns = false,
 };
+
+namespace {
+
+const char kRequestName[] = "sms-brana";
+
+bool IsBlankOrControl(char c) { return static_cast<unsigned char>(c) <= 0x20; }
+
+std::string Reason(const std::string& field) { return field.substr(0, kMaxReasonLength); }
+
+}  // namespace
+
+std::string ReplyText(std::string_view reply) {
+  QStringDecoder utf8(QStringDecoder::Utf8);
+  const QString text = utf8(QByteArrayView(reply.data(), qsizetype(reply.size())));
+  if (utf8.hasError()) return std::string(reply);
+  return ToCp1250(text);
+}
+
+std::vector<std::string> ReplyFields(std::string_view text) {
+  std::vector<std::string> fields;
+  while (true) {
+    const size_t colon = text.find(':');
+    fields.emplace_back(text.substr(0, colon));
+    if (colon == std::string_view::npos) return fields;
+    text.remove_prefix(colon + 1);
+  }
+}
+
+bool IsOK(const std::vector<std::string>& fields) {
+  return fields.size() == 5 && fields[0].compare(0, 2, "OK") == 0;
+}
+
+long double ReadFigure(const std::string& field) {
+  size_t from = 0;
+  size_t to = field.size();
+  while (from < to && IsBlankOrControl(field[from])) ++from;
+  while (to > from && IsBlankOrControl(field[to - 1])) --to;
+  long double value = CREDIT_UNKNOWN;
+  ParseDecimal(field.substr(from, to - from), value);
+  return value;
+}
+
+std::string CreditParamEncode(std::string_view text) {
+  std::string out;
+  for (char c : QueryParamEncode(text)) {
+    switch (c) {
+      case '&':
+        out += "%26";
+        break;
+      case '+':
+        out += "%2B";
+        break;
+      case '=':
+        out += "%3D";
+        break;
+      default:
+        out += c;
+    }
+  }
+  return out;
+}
+
+TCreditReply ReadCreditReply(std::string_view reply) {
+  const std::vector<std::string> fields = ReplyFields(ReplyText(reply));
+  TCreditReply r;
+  if (IsOK(fields)) {
+    r.LoggedIn = true;
+    r.Credit = ReadFigure(fields[4]);
+  } else if (fields.size() >= 2) {
+    r.Credit = CREDIT_AUTH_FAILED;
+    r.ErrorText = Reason(fields[1]);
+  } else {
+    r.Credit = CREDIT_SERVICE_ERROR;
+  }
+  return r;
+}
+
+TSendReply ReadSendReply(std::string_view reply) {
+  const std::vector<std::string> fields = ReplyFields(ReplyText(reply));
+  TSendReply r;
+  if (IsOK(fields)) {
+    r.Status = ssSent;
+    r.Price = ReadFigure(fields[3]);
+    r.Credit = ReadFigure(fields[4]);
+  } else if (fields.size() >= 2) {
+    r.ErrorText = Reason(fields[1]);
+  }
+  return r;
+}
 
 TEngineThread::TEngineThread(TSMSBranaEngine& engine)
     : TBaseEngineThread(engine), Text(engine.Text), Recipients(engine.Recipients) {}
 
-// The API calls come with the SMS-Brana.sk conversation; until then every operation
-// reports its initial findings.
-void TEngineThread::DoLogin() {}
-void TEngineThread::DoSend() {}
+void TEngineThread::DoLogin() {
+  if (!Net) return;  // an engine without the HTTP engine reports the request as not completed
+  std::string reply;
+  if (!Ask(Net->NewPost(kRequestName,
+                        Cfg("SMSBranaCreditBaseURL") +
+                            "/https/check_credit.php?login=" + CreditParamEncode(LoginName) +
+                            "&password=" + CreditParamEncode(Password)),
+           reply))
+    return;
+  const TCreditReply r = ReadCreditReply(reply);
+  LoggedIn = r.LoggedIn;
+  Credit = r.Credit;
+  ErrorText = r.ErrorText;
+}
+
+// Every recipient is tried, whatever became of the one before.
+void TEngineThread::DoSend() {
+  if (!Net) return;
+  for (const std::string& number : Recipients) {
+    TBaseResult result;
+    result.Number = number;
+    result.Status = ssFailed;
+    std::string reply;
+    if (Ask(Net->NewGet(kRequestName, Cfg("SMSBranaSendBaseURL") +
+                                          "/https/send_sms.php?login=" + URLEncode(LoginName) +
+                                          "&password=" + URLEncode(Password) + "&to=" +
+                                          URLEncode(number) + "&sms_text=" + URLEncode(Text)),
+            reply)) {
+      const TSendReply r = ReadSendReply(reply);
+      result.Status = r.Status;
+      result.ErrorText = r.ErrorText;
+      result.Credit = r.Credit;
+      result.Price = r.Price;
+    } else {
+      result.ErrorCode = ErrorCode;
+      result.ErrorText = ErrorText;
+    }
+    result.Success = HttpOK;
+    QThread::msleep(kPauseAfterSendMs);
+    Results.push_back(std::move(result));
+  }
+}
+
+bool TEngineThread::Ask(TNetAction* request, std::string& reply) {
+  request->AddSecret(Password);
+  request->AddSecret(CreditParamEncode(Password));
+  Net->Perform(request, reply);
+  HttpOK = request->Success;
+  ErrorCode = request->ErrorCode;
+  ErrorText = request->ErrorText;
+  Net->ReleaseRequest(request);
+  return HttpOK;
+}
 
 }  // namespace smsSMSBrana
 
@@ -65,7 +207,6 @@ void TSMSBranaEngine::LoginDone(const TBaseEngineThread& base) {
 }
 
 void TSMSBranaEngine::SendDone(const TBaseEngineThread& base) {
-  const auto& worker = Findings(base);
-  Results = worker.Results;
+  Results = Findings(base).Results;
   DeliverSend(Results);
 }

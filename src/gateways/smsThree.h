@@ -5,11 +5,13 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/EngineThread.h"
 
 class TThreeEngine;
+struct TNetAction;
 
 // Codes of Remaining in the login result besides CREDIT_UNKNOWN (-1) and real counts.
 inline constexpr int THREE_SERVICE_DOWN = -2;
@@ -25,6 +27,33 @@ extern const TGatewayFacts kFacts;
 // Read and written on the user-interface thread only: a login worker's finding reaches it
 // through the copy-back, a send worker takes a copy when it is made.
 std::string& ThreeSID();
+
+// The recipient field of the send form, encoded: each number with a leading "+" made "00",
+// a Slovak mobile number in national form made "00421" + the number without its first
+// digit, any other number as typed; joined by ",".
+std::string RecipientField(const std::vector<std::string>& numbers);
+
+// Group 1 of the sign-on form's hidden request_id field, of the frame page's content frame,
+// and of the SID in a frame source; "" when the text does not match.
+std::string RequestId(std::string_view page);
+std::string FrameSource(std::string_view page);
+std::string SIDOf(std::string_view frameSource);
+
+// What the page the login ends on says.
+struct TLoginReply {
+  bool SecurityProcess = false;  // the operator wants the account verified by a code
+  bool LoggedIn = false;
+  int Remaining = -1;  // free texts, or -1 (CREDIT_UNKNOWN) or one of the THREE_ codes
+};
+TLoginReply ReadLoginReply(std::string_view page);
+
+// What the messaging site's send reply says; quotaMarker is the operator's wording for used
+// up free texts ("" = none known).
+struct TSendReply {
+  std::uint8_t SendStatus = ssFailed;
+  int Remaining = -1;
+};
+TSendReply ReadSendReply(std::string_view page, std::string_view quotaMarker);
 
 // The worker of one Three.ie login, security-code step, send or logout.
 class TEngineThread final : public TBaseEngineThread {
@@ -46,6 +75,10 @@ class TEngineThread final : public TBaseEngineThread {
  private:
   void Deliver() override;
   void DoLogin() override;
+  // Performs request; its outcome becomes the reported one. False when it failed.
+  bool Ask(TNetAction* request, std::string& reply);
+  // Ask, then releases the request.
+  bool AskOnce(TNetAction* request, std::string& reply);
   void DoSend() override;
   void DoLogout() override;
 };
@@ -78,7 +111,8 @@ class TThreeEngine final : public TGatewayEngine<TThreeEngine, smsThree::TEngine
   void LoginDone(const TBaseEngineThread& worker) override;
   void SendDone(const TBaseEngineThread& worker) override;
   // Instead of LoginDone when the operator sent a security code: asks the user for it and
-  // starts the security-code step; its worker delivers the login result.
+  // starts the security-code step; its worker delivers the login result. After Cancel it
+  // asks nothing.
   void AskSecurityCode(const smsThree::TEngineThread& worker);
 
  private:

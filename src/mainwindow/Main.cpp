@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QHeaderView>
 #include <QLockFile>
+#include <QPushButton>
 #include <QShortcut>
 #include <QStandardPaths>
 #include <QStyle>
@@ -11,11 +12,13 @@
 #include <QTimer>
 
 #include "core/CodePage.h"
+#include "core/Config.h"
 #include "core/Funkcie.h"
 #include "core/NetEngine.h"
 #include "core/Platform.h"
 #include "core/Version.h"
 #include "flow/Connection.h"
+#include "flow/Updater.h"
 #include "gateways/Registry.h"
 #include "mainwindow/ListEntries.h"
 #include "mainwindow/MainWidgets.h"
@@ -24,8 +27,10 @@
 #include "store/WindowState.h"
 #include "ui_Main.h"
 #include "windows/About.h"
+#include "windows/LayoutScale.h"
 #include "windows/SMSAccounts.h"
 #include "windows/Setup.h"
+#include "windows/Upgrade.h"
 
 const char* const kMainCaption = kVersionText;
 
@@ -52,13 +57,21 @@ std::unique_ptr<QLockFile> CreateInstanceLock() {
 TfrMain::TfrMain(bool logging, QWidget* parent)
     : QWidget(parent), ui(std::make_unique<Ui::TfrMain>()) {
   ui->setupUi(this);
+  ScaleFixedSizes(*this);
   setObjectName(QStringLiteral("frMain"));
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
   FormCreate(logging);
 }
 
-TfrMain::~TfrMain() = default;
+TfrMain::~TfrMain() {
+  // A check still running uses the HTTP engine and would call back into this window: it
+  // reports to nobody now, and ends before the engine goes.
+  for (const QPointer<TUpdater>& updater : updaters_)
+    if (updater) updater->OnDone = nullptr;
+  WaitForUpdaters(Config::instance().intValue("ConnectTimeout") +
+                  Config::instance().intValue("ReadTimeout"));
+}
 
 void TfrMain::FormCreate(bool logging) {
   mutex_ = CreateInstanceLock();
@@ -67,9 +80,8 @@ void TfrMain::FormCreate(bool logging) {
   frSetup_ = std::make_unique<TfrSetup>(*this, this);
 
   SetupToolbar();
-  const QIcon icon = AppIcon();
-  setWindowIcon(icon);
-  TrayIcon = new QSystemTrayIcon(icon, this);
+  setWindowIcon(AppIcon());
+  TrayIcon = new QSystemTrayIcon(TrayImage(), this);
   TrayIcon->setObjectName(QStringLiteral("TrayIcon"));
   connect(TrayIcon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
     if (r == QSystemTrayIcon::Trigger || r == QSystemTrayIcon::DoubleClick) TrayIconClick();
@@ -80,9 +92,9 @@ void TfrMain::FormCreate(bool logging) {
   const int panels = ui->pToolbar->sizeHint().height() + ui->pKonto->sizeHint().height() +
                      ui->pSpravaHeader->sizeHint().height() + ui->pCislo->sizeHint().height() +
                      ui->pCounter->sizeHint().height();
-  setMinimumHeight(std::max(panels + kMinHeightReserve, layout()->minimumSize().height()));
+  setMinimumHeight(std::max(panels + Scaled(kMinHeightReserve), layout()->minimumSize().height()));
 
-  SetupListColumns();
+  SetupLists();
   ui->Notebook2->setCurrentIndex(0);
   MarkHeaderLabel(0);
   ui->Notebook->setCurrentIndex(0);
@@ -137,19 +149,15 @@ void TfrMain::SetupToolbar() {
     shortcut->setObjectName(QStringLiteral("sc") + k.button->objectName());
     connect(shortcut, &QShortcut::activated, k.button, &QToolButton::click);
   }
-}
-
-void TfrMain::SetupListColumns() {
-  // The address book's name column takes the room the number and group leave.
-  QHeaderView* contacts = ui->lvAdresar->header();
-  contacts->setStretchLastSection(false);
-  contacts->setSectionResizeMode(0, QHeaderView::Stretch);
-  contacts->resizeSection(1, 120);
-  contacts->resizeSection(2, 100);
-  ui->lvHistory->header()->resizeSection(0, 115);
-  ui->lvHistory->header()->resizeSection(1, 80);
-  ui->lvHistory->header()->resizeSection(2, 80);
-  ui->lvSablony->header()->resizeSection(0, 90);
+  // Enter on a focused button presses it, as Space does.
+  for (QPushButton* button : findChildren<QPushButton*>()) button->setAutoDefault(true);
+  // Escape on a result returns to the composer, as "OK" does.
+  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), ui->pgStav);
+  escape->setObjectName(QStringLiteral("scEscape"));
+  escape->setContext(Qt::WidgetWithChildrenShortcut);
+  connect(escape, &QShortcut::activated, this, [this] {
+    if (ui->bOK->isEnabled()) bOKClick();
+  });
 }
 
 void TfrMain::SetCaption(const QString& caption) {
@@ -175,12 +183,15 @@ void TfrMain::MainAppStart() {
   ConvertSetup(*doc);
 
   const TWindowState state = ReadWindowState(*doc);
-  wideWidth_ = std::max(kMinWideWidth, state.FormWidth);
+  // Stored sizes are in the design's units; the window fits into the screen it opens on.
+  wideWidth_ = Scaled(std::max(kMinWideWidth, state.FormWidth));
   if (state.Adresar)
     SetWide();
   else
     SetNarrow();
-  resize(width(), state.FormHeight);
+  resize(width(), Scaled(state.FormHeight));
+  if (state.FormLeft && state.FormTop) move(*state.FormLeft, *state.FormTop);
+  FitIntoScreen(*this);
 
   frKonta_->Init();
 
@@ -223,11 +234,51 @@ void TfrMain::ApplySettings(const TSetupValues& values) {
   ApplyConnection(*net_, values);
 }
 
-void TfrMain::StartUpdateCheck() {}
+void TfrMain::StartUpdateCheck() { DownLoadNewVersion(); }
+
+void TfrMain::DownLoadNewVersion() {
+  if (!IsOnline()) return;
+  std::erase_if(updaters_, [](const QPointer<TUpdater>& updater) { return updater.isNull(); });
+  try {
+    auto* updater = new TUpdater(*net_);
+    updater->OnDone = [this](TUpdater* sender, bool success, const std::string& reply) {
+      OnUpdaterDone(sender, success, reply);
+    };
+    updaters_.emplace_back(updater);
+    updater->Start();
+  } catch (...) {
+    // A check that cannot be started is no news for the user.
+  }
+}
+
+void TfrMain::OnUpdaterDone(TUpdater*, bool success, const std::string& reply) {
+  if (!success) return;
+  const std::optional<TNewRelease> release = ReadUpdateDescription(reply);
+  if (!release) return;
+  TfrUpgrade frUpgrade(this);
+  frUpgrade.ShowRelease(*release);
+  runModal_(frUpgrade);
+}
+
+// Without an account nothing of the last one's type stays: no type, no Telekom options, the
+// counters of no gateway.
+void TfrMain::ShowNoAccount() {
+  currentType_ = -1;
+  currentEngine_.reset();
+  ui->lTypKonta->clear();
+  for (QWidget* w : {static_cast<QWidget*>(ui->cbFlash), static_cast<QWidget*>(ui->cbDorucenka),
+                     static_cast<QWidget*>(ui->cbArchived), static_cast<QWidget*>(ui->lEZK)})
+    w->setVisible(false);
+  RefreshRecipientLabel();
+  cbDlhaClick();
+}
 
 void TfrMain::cbListChange() {
   const int index = ui->cbList->currentIndex();
-  if (index < 0) return;
+  if (index < 0) {
+    ShowNoAccount();
+    return;
+  }
   const TPKonto account = ui->cbList->itemData(index).value<TPKonto>();
   currentType_ = account.TypeID;
   currentEngine_ = FindEngine(account.TypeID);
@@ -237,7 +288,7 @@ void TfrMain::cbListChange() {
 
   ui->cbFlash->setVisible(engine.CanFlash());
   ui->cbFlash->setChecked(ui->cbFlash->isChecked() && engine.CanFlash());
-  const bool telekom = account.TypeID == 2;
+  const bool telekom = account.TypeID == gwTelekom;
   ui->cbDorucenka->setVisible(telekom);
   ui->cbArchived->setVisible(telekom);
   ui->lEZK->setVisible(telekom);
@@ -257,7 +308,7 @@ void TfrMain::SetWide() {
   LiftWidthLimits();
   ui->pExt->show();
   resize(wideWidth_, height());
-  setMinimumWidth(ComposerWidth() + kExtraMinWidth);
+  setMinimumWidth(ComposerWidth() + Scaled(kExtraMinWidth));
 }
 
 void TfrMain::SetNarrow() {
@@ -290,7 +341,7 @@ void TfrMain::WideWindow(QObject* sender) {
   ui->Notebook2->setCurrentIndex(page);
   if (IsNarrow()) SetWide();
   // A label on a wide window leaves its width alone; the limits go back as they were.
-  setMinimumWidth(ComposerWidth() + kExtraMinWidth);
+  setMinimumWidth(ComposerWidth() + Scaled(kExtraMinWidth));
   ShowExtraWindow(true);
   MarkHeaderLabel(page);
   UpdateCount();
@@ -316,59 +367,6 @@ QTreeWidget* TfrMain::ListOfPage(int page) const {
   }
 }
 
-void TfrMain::UpdateCount() {
-  ui->lCount->setText(
-      QStringLiteral("[%1]").arg(ListOfPage(ui->Notebook2->currentIndex())->topLevelItemCount()));
-}
-
-void TfrMain::LoadAll(const TMemStreamIniFile& doc) {
-  SetListEntries(ui->lvSablony, ReadListEntries(doc, "Sablony"));
-  SetListEntries(ui->lvHistory, ReadListEntries(doc, "History"));
-  SetListEntries(ui->lvAdresar, ReadListEntries(doc, "Kontakty"));
-  LookUpRecipientName();
-  UpdateCount();
-}
-
-void TfrMain::SaveAll(TMemStreamIniFile& doc) {
-  WriteListEntries(doc, "Sablony", ListEntries(ui->lvSablony));
-  WriteListEntries(doc, "History", ListEntries(ui->lvHistory));
-  WriteListEntries(doc, "Kontakty", ListEntries(ui->lvAdresar));
-  UpdateCount();
-}
-
-// The contact whose number, in its display form, is the single-recipient number.
-void TfrMain::LookUpRecipientName() {
-  const std::string digits = ToCp1250(ui->eCislo->text());
-  auto piece = [&](size_t from) { return from < digits.size() ? digits.substr(from, 3) : ""; };
-  const std::string shown =
-      ToCp1250(ui->cbPredvolba->currentText()) + " " + piece(0) + " " + piece(3);
-  ui->lAdresat->clear();
-  for (const ListEntry& contact : ListEntries(ui->lvAdresar)) {
-    if (!contact.SubItems.empty() && contact.SubItems[0] == shown) {
-      ui->lAdresat->setText(FromCp1250(contact.Caption));
-      break;
-    }
-  }
-}
-
-void TfrMain::SaveAllPlus() {
-  const auto doc = LoadProfile(ProfileName_);
-  SaveAll(*doc);
-  SaveProfile(ProfileName_, *doc);
-}
-
-void TfrMain::SortList(int list) {
-  const TSortState s = Sort[list];
-  if (s.SortColumn < 0) return;
-  QTreeWidget* view = ListOfPage(list);
-  std::vector<ListEntry> entries = ListEntries(view);
-  std::stable_sort(entries.begin(), entries.end(), [&](const ListEntry& a, const ListEntry& b) {
-    const int order = CompareListEntries(list == 1, s.SortColumn, a, b);
-    return s.SortAscending ? order < 0 : order > 0;
-  });
-  SetListEntries(view, entries);
-}
-
 void TfrMain::SaveState(bool withLongSMS) {
   const auto doc = LoadProfile(ProfileName_);
   SaveAll(*doc);
@@ -377,13 +375,20 @@ void TfrMain::SaveState(bool withLongSMS) {
   state.Adresar = ui->tbExtra->isChecked();
   if (ui->cbList->count() > 0) state.Konto = SelectedAccountName();
   state.Operator = ui->cbPredvolba->currentIndex();
-  state.FormWidth = wideWidth_;
-  state.FormHeight = height();
+  state.FormWidth = Unscaled(wideWidth_);
+  state.FormHeight = Unscaled(height());
+  state.FormLeft = x();
+  state.FormTop = y();
   if (settings_.SMSNumMemory) state.SMSNum = ToCp1250(ui->eCislo->text());
   if (settings_.SMSTextMemory) state.SMSText = MemoText(ui->mSprava);
   if (withLongSMS) state.LongSMS = ui->cbDlha->isChecked();
   WriteWindowState(*doc, state);
   SaveProfile(ProfileName_, *doc);
+}
+
+void TfrMain::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  FitIntoScreen(*this);
 }
 
 void TfrMain::closeEvent(QCloseEvent* event) {

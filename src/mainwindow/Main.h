@@ -6,25 +6,33 @@
 // the recipient fields, and the window's side of the send and status flow (core/SendFlow.h).
 
 #include <QDialog>
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "flow/SendFlow.h"
 #include "store/Setup.h"
+#include "windows/Kontakt.h"
 #include "windows/MainHost.h"
 #include "windows/Profile.h"
 
 class ISMSEngine;
+class QAction;
 class QLockFile;
+class QMenu;
 class TfrKonta;
 class TfrSetup;
 class QKeyEvent;
 class QSystemTrayIcon;
 class QTreeWidget;
+class QTreeWidgetItem;
+class TListView;
 class TMemStreamIniFile;
 class TNetEngine;
+class TUpdater;
 
 namespace Ui {
 class TfrMain;
@@ -33,7 +41,7 @@ class TfrMain;
 // The caption of the main window and the tray icon.
 extern const char* const kMainCaption;
 
-class TfrMain : public QWidget, public IMainHost, public ISendFront {
+class TfrMain : public QWidget, public IMainHost, public ISendFront, public IContactBook {
   Q_OBJECT
  public:
   // logging: the HTTP engine writes request logs ("-log" as the first argument).
@@ -50,6 +58,13 @@ class TfrMain : public QWidget, public IMainHost, public ISendFront {
   void AccountsChanged(bool anyAccount);
   void ApplySettings(const TSetupValues& values) override;
   void StartUpdateCheck() override;
+
+  // Starts one check for a newer release in the background, unless the system reports no
+  // connection. Each call is a check of its own; failures stay silent.
+  void DownLoadNewVersion();
+  // The end of a check, on the user-interface thread: shows the new-version window when the
+  // reply names a newer release, else nothing.
+  void OnUpdaterDone(TUpdater* sender, bool success, const std::string& reply);
 
   void SetProfileName(const std::string& name) { ProfileName_ = name; }
   // How tbSwitchClick shows the profile dialog (modally unless a test drives it).
@@ -86,6 +101,7 @@ class TfrMain : public QWidget, public IMainHost, public ISendFront {
   void tbSetupClick();
   void sbAboutClick();
   void cbListChange();
+  void ShowNoAccount();
 
   // The three lists and the profile.
   void LoadAll(const TMemStreamIniFile& doc);
@@ -96,6 +112,34 @@ class TfrMain : public QWidget, public IMainHost, public ISendFront {
   void SaveAllPlus();
   // Sorts a list (0 address book, 1 history, 2 templates) by its sort state.
   void SortList(int list);
+
+  // --- The lists' own handlers (list: 0 address book, 1 history, 2 templates) ---
+  void lvColumnClick(int list, int column);
+  void UpdateSortArrows(int list);
+  // Sets the menu's items as the list stands and opens it at a point of the list.
+  void lvContextPopup(int list, const QPoint& at);
+  // A drag onto a list comes only from the list itself; a drop moves its selected rows
+  // before target (null: to the end).
+  bool lvDragOver(int list, const QObject* source) const;
+  void lvDragDrop(int list, QTreeWidgetItem* target);
+  void lvHistorySelectItem();
+  void lvSablonySelectItem();
+  void bSablonaClick();
+  void mihZmazatClick();
+  void mihVymazatClick();
+  void misZmazatClick();
+  void misVymazatClick();
+  void miaPridatClick();
+  void miaPridatViacClick();
+  void miaUpravitClick();
+  void miaZmazatClick();
+  void miaVymazatClick();
+
+  // IContactBook, for the contact editor
+  std::vector<ListEntry> Contacts() const override;
+  void AddContact(const ListEntry& contact) override;
+  void SetContact(int index, const ListEntry& contact) override;
+  QStringList Prefixes() const override;
 
   // --- The composer ---
   void mSpravaChange();
@@ -161,13 +205,25 @@ class TfrMain : public QWidget, public IMainHost, public ISendFront {
 
  protected:
   void closeEvent(QCloseEvent* event) override;  // FormCloseQuery
-  void changeEvent(QEvent* event) override;      // AppMinimize
+  // Once the window is shown its frame is known: it is fitted into the screen again.
+  void showEvent(QShowEvent* event) override;
+  void changeEvent(QEvent* event) override;  // AppMinimize
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void FormCreate(bool logging);
   void SetupToolbar();
-  void SetupListColumns();
+  void SetupLists();
+  void AddMenuItem(int list, const char* name, const char* caption, const QList<QKeySequence>& keys,
+                   int needs, std::function<void()> run);
+  // The keys of a list's menu items, and drags and drops on its rows.
+  bool ListEvent(QObject* watched, QEvent* event);
+  TListView* ListView(int list) const;
+  // Asks, then empties the list or deletes its selected rows; the counter and the save
+  // follow.
+  void DeleteEntries(int list, bool all, const char* heading, const char* question);
+  void RunContactEditor(bool addMode, bool several);
+  void ListChanged();
   void SetCaption(const QString& caption);
   void LiftWidthLimits();
   void SetWide();
@@ -196,6 +252,8 @@ class TfrMain : public QWidget, public IMainHost, public ISendFront {
   // The accounts manager and the settings window live as long as the main window.
   std::unique_ptr<TfrKonta> frKonta_;
   std::unique_ptr<TfrSetup> frSetup_;
+  // The update checks started by this window that may still run.
+  std::vector<QPointer<TUpdater>> updaters_;
   QSystemTrayIcon* TrayIcon = nullptr;
   std::string ProfileName_;
   int wideWidth_ = 665;
@@ -214,6 +272,17 @@ class TfrMain : public QWidget, public IMainHost, public ISendFront {
   } lastEdit_;
   // Declared after the HTTP engine, so its working engines are released first.
   std::unique_ptr<TSendFlow> flow_;
+  // The popup menus of the lists, and what their items run (also by their keys, whatever
+  // state the menu was last opened in).
+  struct TMenuItem {
+    QAction* Action;
+    int Needs;  // kAlways, kSelection or kEntries
+    std::function<void()> Run;
+  };
+  QMenu* pmAdresar = nullptr;
+  QMenu* pmHistory = nullptr;
+  QMenu* pmSablony = nullptr;
+  std::vector<TMenuItem> menuItems_[3];
   ProfileDialogRunner runProfileDialog_ = ExecProfileDialog;
   ModalRunner runModal_ = [](QDialog& dialog) { return dialog.exec(); };
 };

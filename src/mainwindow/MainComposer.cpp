@@ -15,6 +15,7 @@
 #include "mainwindow/MainWidgets.h"
 #include "store/Accounts.h"
 #include "ui_Main.h"
+#include "windows/NumberFields.h"
 
 namespace {
 
@@ -54,30 +55,8 @@ void ReplaceKeepingCaret(QPlainTextEdit* memo, const QString& from, const QStrin
 // A core text's plain letters, as the memo shows them.
 QString Stripped(const QString& shown) { return FromCp1250(RemoveDiacritics(ToCp1250(shown))); }
 
-// Keeps only the characters a field takes, with the caret where it was among them.
-void FilterField(QLineEdit* field, const std::function<bool(QChar)>& allowed) {
-  const QString text = field->text();
-  QString kept;
-  int caret = field->cursorPosition();
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    if (allowed(text[i]))
-      kept += text[i];
-    else if (i < field->cursorPosition())
-      --caret;
-  }
-  if (kept == text) return;
-  field->setText(kept);
-  field->setCursorPosition(caret);
-}
-
-bool IsDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
-bool IsBulkChar(QChar c) { return IsDigit(c) || c == QLatin1Char('+') || c == QLatin1Char(','); }
-
-// The first selected row in list order, or null.
-const QTreeWidgetItem* FirstSelected(const QTreeWidget* list) {
-  for (int i = 0; i < list->topLevelItemCount(); ++i)
-    if (list->topLevelItem(i)->isSelected()) return list->topLevelItem(i);
-  return nullptr;
+bool IsBulkChar(QChar c) {
+  return IsDigitChar(c) || c == QLatin1Char('+') || c == QLatin1Char(',');
 }
 
 }  // namespace
@@ -251,21 +230,13 @@ TSendOptions TfrMain::SendOptions() const {
 // Which keys the number fields take: digits (and "+" and "," in the bulk field, but no "," at
 // the start or after another), Backspace, Ctrl+A, C, V and X; keys that type nothing pass.
 bool TfrMain::KeyAccepted(QObject* field, const QKeyEvent& key) const {
-  const QString text = key.text();
-  if (text.isEmpty() || key.key() == Qt::Key_Delete || key.key() == Qt::Key_Tab ||
-      key.key() == Qt::Key_Backtab)
-    return true;
-  if (key.key() == Qt::Key_Backspace) return true;
-  if (key.modifiers() & Qt::ControlModifier)
-    return key.key() == Qt::Key_A || key.key() == Qt::Key_C || key.key() == Qt::Key_V ||
-           key.key() == Qt::Key_X;
-  if (text.size() != 1) return false;
-  const QChar c = text[0];
-  if (field == ui->eCislo) return IsDigit(c);
-  if (!IsBulkChar(c)) return false;
-  if (c != QLatin1Char(',')) return true;
-  const int caret = ui->eMCislo->cursorPosition();
-  return caret > 0 && ui->eMCislo->text()[caret - 1] != QLatin1Char(',');
+  return NumberKeyAccepted(key, [&](QChar c) {
+    if (field == ui->eCislo) return IsDigitChar(c);
+    if (!IsBulkChar(c)) return false;
+    if (c != QLatin1Char(',')) return true;
+    const int caret = ui->eMCislo->cursorPosition();
+    return caret > 0 && ui->eMCislo->text()[caret - 1] != QLatin1Char(',');
+  });
 }
 
 void TfrMain::ShowContactWhere(const std::function<bool(const std::string&)>& matches) {
@@ -291,7 +262,7 @@ void TfrMain::RefreshRecipientLabel() {
 }
 
 void TfrMain::eCisloChange() {
-  FilterField(ui->eCislo, IsDigit);
+  FilterField(ui->eCislo, IsDigitChar);
   ui->sbVymazatc->setEnabled(!ui->eCislo->text().isEmpty() || !ui->eMCislo->text().isEmpty());
   const std::string number =
       ToCp1250(ui->cbPredvolba->currentText()) + ToCp1250(ui->eCislo->text());
@@ -428,6 +399,7 @@ void TfrMain::lvSablonyDblClick() {
 // ---- Keys and drops -------------------------------------------------------------------------
 
 bool TfrMain::eventFilter(QObject* watched, QEvent* event) {
+  if (ListEvent(watched, event)) return true;
   const QEvent::Type type = event->type();
   if (type == QEvent::KeyPress) {
     const auto* key = static_cast<QKeyEvent*>(event);
@@ -444,21 +416,11 @@ bool TfrMain::eventFilter(QObject* watched, QEvent* event) {
   if (!onMessage && !onNumber) return QWidget::eventFilter(watched, event);
   auto* drop = static_cast<QDropEvent*>(event);
   const QObject* source = drop->source();
-  const bool accepted = onMessage ? mSpravaDragOver(source) : eCisloDragOver(source);
-  if (!accepted) {
-    drop->ignore();
-    return true;
-  }
-  if (type == QEvent::Drop) {
+  AnswerDrop(drop, onMessage ? mSpravaDragOver(source) : eCisloDragOver(source), [&] {
     if (onMessage)
       mSpravaDragDrop(source);
     else
       eCisloDragDrop(source);
-    // A copy keeps the list from removing the dragged rows.
-    drop->setDropAction(Qt::CopyAction);
-    drop->accept();
-  } else {
-    drop->acceptProposedAction();
-  }
+  });
   return true;
 }

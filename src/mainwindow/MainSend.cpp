@@ -60,6 +60,15 @@ void TfrMain::AppendLog(const std::string& text, TLogStyle style) {
     case TLogStyle::Red:
       look = {false, QColor(255, 0, 0)};
       break;
+    case TLogStyle::BoldBlack:
+      look = {true, QColor(0, 0, 0)};
+      break;
+    case TLogStyle::Bold:
+      look = {true, QColor()};
+      break;
+    case TLogStyle::BoldGrey:
+      look = {true, QColor(128, 128, 128)};
+      break;
   }
   QTextCharFormat format;
   if (look.bold) format.setFontWeight(QFont::Bold);
@@ -70,7 +79,11 @@ void TfrMain::AppendLog(const std::string& text, TLogStyle style) {
   ui->reLog->setTextCursor(end);
 }
 
-void TfrMain::SetOKEnabled(bool enabled) { ui->bOK->setEnabled(enabled); }
+// A result has arrived: the focus goes to "OK", so that Enter or Escape leads back.
+void TfrMain::SetOKEnabled(bool enabled) {
+  ui->bOK->setEnabled(enabled);
+  if (enabled) ui->bOK->setFocus();
+}
 
 void TfrMain::SetCancelEnabled(bool enabled) { ui->bZrusit->setEnabled(enabled); }
 

@@ -1,8 +1,8 @@
 #include "mainwindow/MainWidgets.h"
 
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <algorithm>
 
 namespace {
@@ -76,31 +76,29 @@ void TAccountItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
   painter->restore();
 }
 
-QIcon AppIcon() {
+// The images are compiled into the windows' static library; naming the resource's
+// initializer here links it into every program that shows them.
+static void LinkImages() {
+  static const bool linked = [] {
+    Q_INIT_RESOURCE(poslik_images);
+    return true;
+  }();
+  (void)linked;
+}
+
+static QIcon IconOfSizes(const QString& name, std::initializer_list<int> sizes) {
+  LinkImages();
   QIcon icon;
-  for (int size : {16, 24, 32, 48, 64}) {
-    QPixmap pm(size, size);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.scale(size / 32.0, size / 32.0);
-    QPainterPath bubble;
-    bubble.addRoundedRect(QRectF(2, 3, 28, 19), 5, 5);
-    QPainterPath tail;
-    tail.moveTo(8, 21);
-    tail.lineTo(6, 30);
-    tail.lineTo(16, 21);
-    tail.closeSubpath();
-    p.setPen(QPen(QColor(0x1f, 0x5f, 0xa8), 1.5));
-    p.setBrush(QColor(0x4a, 0x90, 0xd9));
-    p.drawPath(bubble.united(tail));
-    p.setPen(Qt::NoPen);
-    p.setBrush(Qt::white);
-    for (int x : {9, 16, 23}) p.drawEllipse(QPointF(x, 12.5), 2.2, 2.2);
-    icon.addPixmap(pm);
-  }
+  for (int size : sizes)
+    icon.addFile(QStringLiteral(":/icons/%1-%2.png").arg(name).arg(size), QSize(size, size));
   return icon;
 }
+
+QIcon AppIcon() {
+  return IconOfSizes(QStringLiteral("poslik"), {16, 22, 24, 32, 48, 64, 128, 256});
+}
+
+QIcon TrayImage() { return IconOfSizes(QStringLiteral("tray"), {16, 22, 24, 32, 48, 64}); }
 
 TWaitingBar::TWaitingBar(QWidget* parent) : QWidget(parent) {
   timer_.setInterval(kStepMs);
@@ -157,36 +155,22 @@ void TWaitingBar::paintEvent(QPaintEvent*) {
 }
 
 QPixmap OperatorLogoPixmap(TOperatorLogo logo) {
-  struct Look {
-    const char* text;
-    QColor back;
-  };
-  Look look;
+  const char* name = nullptr;
   switch (logo) {
     case TOperatorLogo::Telekom:
-      look = {"T", QColor(0xE2, 0x00, 0x74)};
+      name = "telekom";
       break;
     case TOperatorLogo::Orange:
-      look = {"orange", QColor(0xFF, 0x79, 0x00)};
+      name = "orange";
       break;
     case TOperatorLogo::O2:
-      look = {"O2", QColor(0x00, 0x32, 0x8C)};
+      name = "o2";
       break;
     default:
       return QPixmap();
   }
-  QPixmap pm(60, 28);
-  pm.fill(Qt::transparent);
-  QPainter p(&pm);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setPen(Qt::NoPen);
-  p.setBrush(look.back);
-  p.drawRoundedRect(QRectF(0.5, 0.5, 59, 27), 5, 5);
-  QFont f = p.font();
-  f.setBold(true);
-  f.setPixelSize(14);
-  p.setFont(f);
-  p.setPen(Qt::white);
-  p.drawText(pm.rect(), Qt::AlignCenter, QString::fromLatin1(look.text));
-  return pm;
+  LinkImages();
+  // QIcon picks the "@2x" file on a screen with twice the pixels.
+  const QIcon icon(QStringLiteral(":/logos/%1.png").arg(QLatin1String(name)));
+  return icon.pixmap(kOperatorLogoSize, qGuiApp ? qGuiApp->devicePixelRatio() : 1.0);
 }

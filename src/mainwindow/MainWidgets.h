@@ -91,8 +91,11 @@ class TAccountItemDelegate : public QStyledItemDelegate {
   BackColorOf backColor_;
 };
 
-// The program's icon (window and tray): a speech bubble, drawn at several sizes.
+// The program's icon: a speech bubble, in the sizes of the icon theme (16 to 256 pixels).
 QIcon AppIcon();
+// The tray icon: the bubble in flat colours for a panel (16 to 64 pixels).
+QIcon TrayImage();
 
 // The logo of an operator beside the composer's counters; a null pixmap for none.
+inline constexpr QSize kOperatorLogoSize{60, 28};
 QPixmap OperatorLogoPixmap(TOperatorLogo logo);

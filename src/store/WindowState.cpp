@@ -1,5 +1,7 @@
 #include "store/WindowState.h"
 
+#include <limits>
+
 #include "store/MemStreamIniFile.h"
 #include "store/Profile.h"
 
@@ -13,6 +15,13 @@ TWindowState ReadWindowState(const TMemStreamIniFile& doc) {
   s.FormWidth = doc.ReadInteger(kSetup, "FormWidth", 0);
   s.FormHeight = doc.ReadInteger(kSetup, "FormHeight", 200);
   s.Operator = doc.ReadInteger(kSetup, "Operator", 0);
+  constexpr int kNone = std::numeric_limits<int>::min();
+  const int left = doc.ReadInteger(kSetup, "FormLeft", kNone);
+  const int top = doc.ReadInteger(kSetup, "FormTop", kNone);
+  if (left != kNone && top != kNone) {
+    s.FormLeft = left;
+    s.FormTop = top;
+  }
   s.LongSMS = doc.ReadBool(kSetup, "LongSMS", true);
   s.Konto = doc.ReadString(kSetup, "Konto", "");
   if (doc.ReadBool(kSetup, "SMSNumMemory", true)) s.SMSNum = doc.ReadString(kSetup, "SMSNum", "");
@@ -27,6 +36,8 @@ void WriteWindowState(TMemStreamIniFile& doc, const TWindowState& s) {
   doc.WriteInteger(kSetup, "Operator", s.Operator);
   doc.WriteInteger(kSetup, "FormWidth", s.FormWidth);
   doc.WriteInteger(kSetup, "FormHeight", s.FormHeight);
+  if (s.FormLeft) doc.WriteInteger(kSetup, "FormLeft", *s.FormLeft);
+  if (s.FormTop) doc.WriteInteger(kSetup, "FormTop", *s.FormTop);
   if (s.SMSNum) doc.WriteString(kSetup, "SMSNum", *s.SMSNum);
   if (s.SMSText) doc.WriteString(kSetup, "SMSText", EscapeLineBreaks(*s.SMSText));
   if (s.LongSMS) doc.WriteBool(kSetup, "LongSMS", *s.LongSMS);

@@ -12,6 +12,9 @@ struct TWindowState {
   int FormWidth = 0;    // the wide form's width; 0 when none is stored
   int FormHeight = 200;
   int Operator = 0;  // the prefix box's index
+  // Where the window stood on the screen; read and written when present.
+  std::optional<int> FormLeft;
+  std::optional<int> FormTop;
   // Read: always. Written only when present.
   std::optional<bool> LongSMS;
   std::optional<std::string> Konto;  // the selected account's name

@@ -11,6 +11,7 @@
 #include "core/Version.h"
 #include "ui_About.h"
 #include "windows/HandCursor.h"
+#include "windows/LayoutScale.h"
 #include "windows/WinColors.h"
 #include "windows/uVistaFuncs.h"
 
@@ -26,6 +27,7 @@ TfrAbout::TfrAbout(QWidget* parent)
                           Qt::MSWindowsFixedSizeDialogHint),
       ui(std::make_unique<Ui::TfrAbout>()) {
   ui->setupUi(this);
+  ScaleFixedSizes(*this);
   FormCreate();
 }
 
@@ -61,7 +63,7 @@ void TfrAbout::FormCreate() {
 
 void TfrAbout::URLOpen(QObject* sender) {
   if (sender->property("tag").toInt() != 1) return;
-  platform::dialogs().openUrl(Cfg("HomePageURL"));
+  platform::OpenWebAddress(Cfg("HomePageURL"));
 }
 
 bool TfrAbout::eventFilter(QObject* watched, QEvent* event) {

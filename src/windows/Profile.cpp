@@ -10,6 +10,8 @@
 #include "core/Platform.h"
 #include "store/Profile.h"
 #include "ui_Profile.h"
+#include "windows/LayoutScale.h"
+#include "windows/PasswordMask.h"
 
 using platform::Buttons;
 using platform::MsgKind;
@@ -48,6 +50,8 @@ QPixmap ProfilePicture(const QPalette& palette) {
 
 TfrProfile::TfrProfile(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TfrProfile>()) {
   ui->setupUi(this);
+  ScaleFixedSizes(*this);
+  MaskPasswordFields(*this);
   setObjectName(QStringLiteral("frProfile"));
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   ui->iPicture->setPixmap(ProfilePicture(palette()));
@@ -131,7 +135,7 @@ void TfrProfile::ActionChanged() {
   ui->nActionCards->setCurrentIndex(std::max(action, 0));
   // Never cut a page's fields off when the interface font is larger than the window expects.
   const int needed = ui->nActionCards->currentWidget()->sizeHint().height();
-  ui->nActionCards->setFixedHeight(std::max(tall ? kTallPage : kShortPage, needed));
+  ui->nActionCards->setFixedHeight(std::max(Scaled(tall ? kTallPage : kShortPage), needed));
   ui->cbProfiles->setEnabled(action != acCreate && !profiles_.empty());
   QPushButton* const buttons[] = {ui->bOK, ui->bNovyOK, ui->bRename, ui->bZmazat};
   for (int i = 0; i < 4; ++i) {

@@ -6,11 +6,13 @@
 #include "core/Platform.h"
 #include "ui_SMSAccountDetail.h"
 #include "windows/HandCursor.h"
+#include "windows/LayoutScale.h"
 #include "windows/WinColors.h"
 
 TfSMSAccountDetail::TfSMSAccountDetail(QWidget* parent)
     : QFrame(parent), ui(std::make_unique<Ui::TfSMSAccountDetail>()) {
   ui->setupUi(this);
+  ScaleFixedSizes(*this);
   SetHandCursor(ui->lUrl);
   ui->lUrl->installEventFilter(this);
 }
@@ -33,9 +35,7 @@ void TfSMSAccountDetail::SetBackColor(std::uint32_t color) {
   SetColor(ui->pBack, QPalette::Window, WinColor(color));
 }
 
-void TfSMSAccountDetail::OpenURL(const std::string& address) {
-  platform::dialogs().openUrl(address);
-}
+void TfSMSAccountDetail::OpenURL(const std::string& address) { platform::OpenWebAddress(address); }
 
 void TfSMSAccountDetail::lUrlClick() { OpenURL("http://" + ToCp1250(ui->lUrl->text()) + "/"); }
 

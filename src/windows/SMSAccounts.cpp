@@ -15,7 +15,9 @@
 #include "store/Profile.h"
 #include "store/WindowState.h"
 #include "ui_SMSAccounts.h"
+#include "windows/LayoutScale.h"
 #include "windows/MainHost.h"
+#include "windows/PasswordMask.h"
 #include "windows/SMSAccountDetail.h"
 #include "windows/SortArrow.h"
 #include "windows/WinColors.h"
@@ -38,6 +40,7 @@ QString TypeName(int typeId) {
 TfrKonta::TfrKonta(IMainHost& host, QWidget* parent)
     : QDialog(parent), host_(host), ui(std::make_unique<Ui::TfrKonta>()) {
   ui->setupUi(this);
+  ScaleFixedSizes(*this);
   FormCreate();
 }
 
@@ -53,12 +56,12 @@ void TfrKonta::FormCreate() {
 
   QTreeWidget* list = ui->lvKonta;
   for (int column = 0; column < kColumns; ++column)
-    list->setColumnWidth(column, column == 2 ? 190 : 140);
+    list->setColumnWidth(column, Scaled(column == 2 ? 190 : 140));
   list->header()->setSectionsClickable(true);
   list->header()->setSortIndicatorShown(false);
   list->installEventFilter(this);
   list->viewport()->installEventFilter(this);
-  ui->lePHeslo->setStyleSheet(QStringLiteral("lineedit-password-character: 8226"));
+  MaskPasswordFields(*this);
   QPalette warning = ui->lUpozornenie->palette();
   warning.setColor(QPalette::WindowText, Qt::red);
   ui->lUpozornenie->setPalette(warning);

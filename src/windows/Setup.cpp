@@ -5,7 +5,9 @@
 #include "core/CodePage.h"
 #include "store/Profile.h"
 #include "ui_Setup.h"
+#include "windows/LayoutScale.h"
 #include "windows/MainHost.h"
+#include "windows/PasswordMask.h"
 
 namespace {
 
@@ -26,10 +28,10 @@ class GuardScope {
 TfrSetup::TfrSetup(IMainHost& host, QWidget* parent)
     : QDialog(parent), host_(host), ui(std::make_unique<Ui::TfrSetup>()) {
   ui->setupUi(this);
+  ScaleFixedSizes(*this);
   for (const TUserAgent& agent : UserAgents)
     ui->cbBrowser->addItem(QString::fromLatin1(agent.name));
-  for (QLineEdit* secret : {ui->eHeslo, ui->lePHeslo})
-    secret->setStyleSheet(QStringLiteral("lineedit-password-character: 8226"));
+  MaskPasswordFields(*this);
   ui->ePort->installEventFilter(this);
   ShowValues(TSetupValues{});
 

@@ -61,6 +61,19 @@ TEST_F(AboutTest, OnlyTheAddressWithTagOneOpensTheBrowser) {
   EXPECT_EQ(platform_.dialogs().openedUrls.size(), 1u);
 }
 
+TEST_F(AboutTest, WithoutABrowserTheUserIsToldTheAddress) {
+  Config::instance().set("HomePageURL", "http://home.example.test/");
+  platform_.dialogs().noBrowser = true;
+  TfrAbout about;
+  about.show();
+  Click(Child<QLabel>(about, "lHomePage"));
+  const auto messages = platform_.dialogs().messages();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(
+      messages[0].text,
+      Utf8ToCp1250("Adresu sa nepodarilo otvoriť v prehliadači:\r\nhttp://home.example.test/"));
+}
+
 TEST_F(AboutTest, OkClosesTheWindow) {
   TfrAbout about;
   about.show();

@@ -19,6 +19,7 @@
 #include "support/GuiSupport.h"
 #include "support/ScriptedPlatform.h"
 #include "support/TestSupport.h"
+#include "windows/LayoutScale.h"
 #include "windows/MainHost.h"
 #include "windows/SMSAccountDetail.h"
 #include "windows/SMSAccounts.h"
@@ -128,7 +129,7 @@ TEST_F(KontaTest, WindowListsTheRegistryTypesAndTheThreeColumns) {
   const int widths[] = {140, 140, 190};
   for (int c = 0; c < 3; ++c) {
     EXPECT_EQ(header->text(c), captions[c]);
-    EXPECT_EQ(List()->columnWidth(c), widths[c]);
+    EXPECT_EQ(List()->columnWidth(c), Scaled(widths[c])) << "the design width at this font";
   }
   EXPECT_EQ(List()->selectionMode(), QAbstractItemView::SingleSelection);
   EXPECT_EQ(Child<QLineEdit>("lePHeslo")->echoMode(), QLineEdit::Password);
@@ -430,6 +431,21 @@ TEST_F(KontaTest, RowsArePaintedInTheirTypeColourDarkerInTheSortedColumn) {
   EXPECT_EQ(List()->topLevelItem(1)->background(1).color(), shade(2, true));
   EXPECT_EQ(List()->topLevelItem(1)->background(2).color(), shade(2, false));
   EXPECT_NE(shade(2, true), shade(2, false));
+}
+
+// A drag carries which rows move, never an account's record with its password (the record
+// cannot even be written into a drag: Qt warned "unable to save type 'TPKonto'").
+TEST_F(KontaTest, ADragCarriesTheRowsNotThePassword) {
+  Add("A", "login", "tajneHeslo7");
+  Add("B", "login", "ineHeslo9");
+  const QModelIndexList rows = {List()->model()->index(1, 0), List()->model()->index(0, 0)};
+  std::unique_ptr<QMimeData> drag(List()->model()->mimeData(rows));
+  ASSERT_NE(drag, nullptr);
+  EXPECT_EQ(drag->formats(), QStringList{QStringLiteral("application/x-poslik-rows")});
+  EXPECT_EQ(drag->data(QStringLiteral("application/x-poslik-rows")), QByteArray("0 1"));
+  for (const QString& format : drag->formats())
+    for (const char* password : {"tajneHeslo7", "ineHeslo9"})
+      EXPECT_FALSE(drag->data(format).contains(password)) << format.toStdString();
 }
 
 TEST_F(KontaTest, DroppingMovesTheDraggedRowAfterOrBeforeTheTarget) {

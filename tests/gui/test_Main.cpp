@@ -10,14 +10,17 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLockFile>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QTextEdit>
@@ -39,6 +42,7 @@
 #include "support/GuiSupport.h"
 #include "support/ScriptedPlatform.h"
 #include "support/TestSupport.h"
+#include "windows/LayoutScale.h"
 
 using platform::Answer;
 using platform::MsgKind;
@@ -50,10 +54,15 @@ using Keys = std::map<std::string, std::string>;
 // Each test gets its own data folder and runtime folder (instance lock and socket).
 class MainWindow : public ::testing::Test {
  protected:
+  // Sizes are checked in the design's units here (the font's own scale: FontScale below).
   MainWindow() : previousRuntime_(qgetenv("XDG_RUNTIME_DIR")) {
     qputenv("XDG_RUNTIME_DIR", runtime_.path().toLocal8Bit());
+    SetLayoutScale(1);
   }
-  ~MainWindow() override { qputenv("XDG_RUNTIME_DIR", previousRuntime_); }
+  ~MainWindow() override {
+    SetLayoutScale(0);
+    qputenv("XDG_RUNTIME_DIR", previousRuntime_);
+  }
 
   QTemporaryDir runtime_;
   QByteArray previousRuntime_;
@@ -314,9 +323,9 @@ TEST_F(MainWindow, ANarrowFormWidthOpensAtTheMinimumWideWidth) {
 }
 
 TEST_F(MainWindow, WindowHeightFollowsTheProfileAboveTheMinimum) {
-  auto tall = Open("Domov", {{"FormHeight", "700"}});
+  auto tall = Open("Domov", {{"FormHeight", "550"}});
   ASSERT_NE(tall, nullptr);
-  EXPECT_EQ(tall->height(), 700);
+  EXPECT_EQ(tall->height(), 550);
   const int minimum = tall->minimumHeight();
   tall.reset();
   auto low = Open("Domov", {{"FormHeight", "200"}});
@@ -376,6 +385,54 @@ TEST_F(MainWindow, AHeaderLabelShowsItsListAndWidensANarrowWindow) {
   EXPECT_EQ(Get<QStackedWidget>(*frMain, "Notebook2")->currentIndex(), 2);
   EXPECT_EQ(Get<QLabel>(*frMain, "lCount")->text(), U("[0]"));
   EXPECT_EQ(frMain->width(), 665) << "a wide window keeps its width";
+}
+
+// The system font, larger than the design's 8-point Tahoma: fixed sizes grow with it, stored
+// sizes keep the design's units, and a window stored larger than the screen opens inside it.
+class FontScale : public MainWindow {
+ protected:
+  FontScale() {
+    SetLayoutScale(0);
+    QFont font = QApplication::font();
+    font.setPointSize(10);  // larger than 8-point Tahoma, as desktops use
+    QApplication::setFont(font);
+  }
+  ~FontScale() override { QApplication::setFont(saved_); }
+  const QFont saved_ = QApplication::font();
+};
+
+TEST_F(FontScale, TheHistoryShowsItsTimeAndNumberUnclippedAtTheSystemFont) {
+  ASSERT_GT(LayoutScale(), 1.1);
+  auto frMain = Open("Domov");
+  ASSERT_NE(frMain, nullptr);
+  auto* history = Get<QTreeWidget>(*frMain, "lvHistory");
+  const QFontMetrics fm(history->font());
+  const int margins =
+      2 * history->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, history) + 4;
+  EXPECT_GE(history->columnWidth(0), fm.horizontalAdvance(U("24.12.2026 10:31:05")) + margins);
+  EXPECT_GE(history->columnWidth(1), fm.horizontalAdvance(U("0901 234 567")) + margins);
+  EXPECT_GE(Get<QWidget>(*frMain, "mSprava")->minimumHeight(), 3 * fm.height())
+      << "the message box holds three lines";
+}
+
+TEST_F(FontScale, AStoredWindowLargerThanTheScreenOpensInsideItAndKeepsItsPlace) {
+  auto frMain = Open("Domov", {{"FormWidth", "3000"}, {"FormHeight", "2000"}});
+  ASSERT_NE(frMain, nullptr);
+  const QRect room = frMain->screen()->availableGeometry();
+  EXPECT_TRUE(room.contains(frMain->frameGeometry()))
+      << frMain->width() << "x" << frMain->height() << " in " << room.width() << "x"
+      << room.height();
+
+  frMain->resize(Scaled(665), Scaled(400));
+  frMain->move(room.left() + 10, room.top() + 20);
+  ASSERT_TRUE(frMain->close());
+  const auto doc = LoadProfile("Domov");
+  EXPECT_EQ(doc->ReadInteger("Setup", "FormWidth", 0), 665) << "in the design's units";
+  EXPECT_EQ(doc->ReadInteger("Setup", "FormHeight", 0), 400);
+  frMain.reset();
+  auto again = Open("Domov");
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->pos(), QPoint(room.left() + 10, room.top() + 20));
 }
 
 TEST_F(MainWindow, StartRestoresTheRememberedNumberMessagePrefixAndLongBox) {
@@ -609,6 +666,24 @@ TEST_F(MainWindow, TheAccountFollowsTheSelectedEntry) {
 
   ASSERT_TRUE(frMain->close());
   EXPECT_EQ(LoadProfile("Domov")->ReadString("Setup", "Konto", ""), "Moje O2");
+}
+
+// A profile without accounts shows nothing of the last account's type.
+TEST_F(MainWindow, WithoutAccountsNothingOfTheLastTypeStays) {
+  auto frMain = Open("Domov");
+  ASSERT_NE(frMain, nullptr);
+  frMain->SetAccounts({{"Moj Telekom", "l", "p", gwTelekom}}, "");
+  EXPECT_EQ(Get<QLabel>(*frMain, "lTypKonta")->text(), U("[Telekom]"));
+  Get<QPlainTextEdit>(*frMain, "mSprava")->setPlainText(U("Ahoj"));
+  const QString telekomCounter = Get<QLabel>(*frMain, "lZnaky")->text();
+
+  frMain->SetAccounts({}, "");
+  EXPECT_EQ(frMain->CurrentEngine(), nullptr);
+  EXPECT_EQ(Get<QLabel>(*frMain, "lTypKonta")->text(), QString());
+  for (const char* telekomOnly : {"cbDorucenka", "cbArchived", "lEZK", "cbFlash"})
+    EXPECT_FALSE(Shown(*frMain, telekomOnly)) << telekomOnly;
+  EXPECT_NE(Get<QLabel>(*frMain, "lZnaky")->text(), telekomCounter) << "the counters of no gateway";
+  EXPECT_FALSE(Get<QWidget>(*frMain, "bOdoslat")->isEnabled());
 }
 
 TEST_F(MainWindow, AccountEntriesArePaintedInTheirTypesBackColour) {

@@ -310,3 +310,21 @@ TEST_F(ProfileDialog, EachActionShowsItsPageAndOnlyCreatingLocksTheProfileList) 
 }
 
 }  // namespace
+
+namespace {
+
+// The profile dialog masks its passwords as the other windows do, with "•".
+TEST_F(ProfileDialog, PasswordsAreMaskedAsInTheOtherWindows) {
+  TfrProfile d;
+  const QList<QLineEdit*> fields = d.findChildren<QLineEdit*>();
+  int passwords = 0;
+  for (QLineEdit* field : fields) {
+    if (field->echoMode() != QLineEdit::Password) continue;
+    ++passwords;
+    field->setText(QStringLiteral("ab"));
+    EXPECT_EQ(field->displayText(), QString::fromUtf8("••")) << field->objectName().toStdString();
+  }
+  EXPECT_EQ(passwords, 4);
+}
+
+}  // namespace

@@ -5,7 +5,9 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,6 +15,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -144,6 +147,40 @@ TEST_F(SendWindow, ASlowSendKeepsTheWindowTurningAndACancelStillShowsItsReport) 
   ASSERT_TRUE(Finished());
   EXPECT_TRUE(Log().contains(U("Správa bola úspešne odoslaná!"))) << Log().toStdString();
   EXPECT_EQ(Get<QTreeWidget>("lvHistory")->topLevelItemCount(), 1);
+}
+
+// Enter on a focused button presses it; a result puts the focus on "OK", and Enter or Escape
+// there returns to the composer.
+TEST_F(SendWindow, EnterPressesTheFocusedButtonAndTheResultFocusesOK) {
+  Open();
+  api.setCreditReply("CREDIT=3\n");
+  Type(Get("bStav"), QString(), Qt::Key_Return);
+  EXPECT_EQ(Page(), 1) << "Enter on Zistiť stav";
+  ASSERT_TRUE(Finished());
+  EXPECT_EQ(frMain->focusWidget(), Get("bOK"));
+  Type(Get("bOK"), QString(), Qt::Key_Return);
+  EXPECT_EQ(Page(), 0) << "Enter on OK";
+
+  Click("bStav");
+  ASSERT_TRUE(Finished());
+  auto* shortcut = Get<QShortcut>("scEscape");
+  ASSERT_NE(shortcut, nullptr);
+  EXPECT_EQ(shortcut->key(), QKeySequence(Qt::Key_Escape));
+  Q_EMIT shortcut->activated();
+  EXPECT_EQ(Page(), 0) << "Escape on a result";
+}
+
+// The report keeps its styles on the screen and copies as plain text from the keyboard.
+TEST_F(SendWindow, TheLogPaneCopiesAsPlainTextWithCtrlAAndCtrlC) {
+  Open();
+  api.setCreditReply("CREDIT=12.5\n");
+  Click("bStav");
+  ASSERT_TRUE(Finished());
+  QGuiApplication::clipboard()->clear();
+  Type(Get("reLog"), QString(), Qt::Key_A, Qt::ControlModifier);
+  Type(Get("reLog"), QString(), Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), Log());
+  EXPECT_TRUE(QGuiApplication::clipboard()->text().contains(U("Aktuálny stav kreditu: 12,5")));
 }
 
 TEST_F(SendWindow, HistoryOffAddsNoRowButTheMessageIsStillClearedOrGreyed) {

@@ -40,10 +40,11 @@ class MainWindowTest : public ::testing::Test {
     qputenv("XDG_RUNTIME_DIR", runtime_.path().toLocal8Bit());
     QLocale::setDefault(QLocale(QLocale::Slovak, QLocale::Slovakia));
   }
-  // The window goes, and its workers end, before a derived fixture's fakes do.
+  // The workers end, and the window goes, before a derived fixture's fakes do.
+  // A logout still running uses the window's HTTP engine: the workers end first.
   void TearDown() override {
-    frMain.reset();
     EXPECT_TRUE(WaitForWorkers(10000));
+    frMain.reset();
   }
   ~MainWindowTest() override {
     QLocale::setDefault(QLocale::c());

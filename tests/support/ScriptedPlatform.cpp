@@ -53,7 +53,7 @@ bool ScriptedDialogs::saveFileName(const std::string& caption, const QString&, Q
 
 bool ScriptedDialogs::openUrl(const std::string& url) {
   calls.push_back({"url", {}, url, platform::MsgKind::Plain, Buttons::Ok});
-  if (!platform::IsWebAddress(url)) return false;
+  if (!platform::IsWebAddress(url) || noBrowser) return false;
   openedUrls.push_back(url);
   return true;
 }

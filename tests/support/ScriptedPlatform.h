@@ -29,6 +29,7 @@ class ScriptedDialogs : public platform::Dialogs {
   std::deque<QString> fileNames;  // next file-dialog answers; empty = cancelled
   std::vector<DialogCall> calls;
   std::vector<std::string> openedUrls;
+  bool noBrowser = false;  // no browser takes an address
 
   platform::Answer message(const std::string& heading, const std::string& text,
                            platform::MsgKind kind, platform::Buttons buttons) override;

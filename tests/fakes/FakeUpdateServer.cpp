@@ -1,0 +1,43 @@
+#include "fakes/FakeUpdateServer.h"
+
+#include <QTcpServer>
+
+#include "core/Config.h"
+
+namespace fakes {
+
+std::string FakeUpdateServer::Description::text() const {
+  std::string xml = "<?xml version=\"1.0\" encoding=\"" + encoding + "\"?>\n<poslik";
+  if (name) xml += " name=\"" + *name + "\"";
+  xml += ">\n  <id>" + id + "</id>\n  <version>" + version + "</version>\n  <url>" + url +
+         "</url>\n" + more + "</poslik>\n";
+  return xml;
+}
+
+FakeUpdateServer::FakeUpdateServer() : previousBase_(Cfg("UpdateBaseURL")) {
+  setDescription(Description{}.text());
+  server_.onGet(kPath, [this](const RecordedRequest&) {
+    std::lock_guard lock(mutex_);
+    return reply_;
+  });
+  Config::instance().set("UpdateBaseURL", server_.baseUrl());
+}
+
+FakeUpdateServer::~FakeUpdateServer() { Config::instance().set("UpdateBaseURL", previousBase_); }
+
+std::string FakeUpdateServer::ClosedBaseUrl() {
+  QTcpServer closed;  // the port is free again once the server is closed
+  if (!closed.listen(QHostAddress::LocalHost)) return "http://127.0.0.1:1";
+  return "http://127.0.0.1:" + std::to_string(closed.serverPort());
+}
+
+void FakeUpdateServer::setDescription(std::string body, std::string contentType) {
+  setReply(Reply::Text(std::move(body), std::move(contentType)));
+}
+
+void FakeUpdateServer::setReply(Reply reply) {
+  std::lock_guard lock(mutex_);
+  reply_ = std::move(reply);
+}
+
+}  // namespace fakes
