@@ -5,6 +5,7 @@
 #include "core/IsmsGate.h"
 #include "store/Ciphers.h"
 #include "store/MemStreamIniFile.h"
+#include "store/Merge.h"
 #include "store/Profile.h"
 
 namespace {
@@ -61,4 +62,18 @@ TAccountRefusal CheckAccount(const std::vector<TPKonto>& accounts, TPKonto& acco
   if (account.Password.empty())
     return {F::Password, Utf8ToCp1250("Musíte zadať prihlasovacie heslo!")};
   return {};
+}
+
+TMergeMark AccountMark(const TPKonto& account) {
+  TMergeHash key;
+  key.Add(account.Name);
+  TMergeHash print;
+  print.Add(account.Name).Add(account.Login).Add(account.Password).Add(int64_t(account.TypeID));
+  return {key.Value(), print.Value()};
+}
+
+std::vector<TPKonto> MergeAccounts(const std::vector<TMergeMark>& base,
+                                   const std::vector<TPKonto>& mine,
+                                   const std::vector<TPKonto>& theirs) {
+  return MergeItems(base, mine, theirs, AccountMark);
 }

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "store/MemStreamIniFile.h"
+#include "store/Merge.h"
 #include "store/Profile.h"
 
 namespace {
@@ -146,4 +147,17 @@ bool AddHistoryToProfile(const std::string& profileName, const ListEntry& entry)
            WriteListEntries(doc, "History", history);
            return true;
          }) != TChangeOutcome::Failed;
+}
+
+TMergeMark ListEntryMark(const ListEntry& entry) {
+  TMergeHash hash;
+  hash.Add(entry.Caption).Add(int64_t(entry.Long)).Add(int64_t(entry.SubItems.size()));
+  for (const std::string& sub : entry.SubItems) hash.Add(sub);
+  return {hash.Value(), hash.Value()};
+}
+
+std::vector<ListEntry> MergeListEntries(const std::vector<TMergeMark>& base,
+                                        const std::vector<ListEntry>& mine,
+                                        const std::vector<ListEntry>& theirs) {
+  return MergeItems(base, mine, theirs, ListEntryMark);
 }

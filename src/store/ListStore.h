@@ -8,6 +8,7 @@
 #include <vector>
 
 class TMemStreamIniFile;
+struct TMergeMark;
 
 // One row: the first column, the further texts (as many as were stored, whatever the number
 // of columns) and the long-message flag. Texts are Windows-1250 with CR LF line breaks.
@@ -30,3 +31,11 @@ void WriteListEntries(TMemStreamIniFile& doc, const std::string& section,
 // how a program without the main window's lists records a send. False when the profile
 // could not be read or written (the profile store has shown why).
 bool AddHistoryToProfile(const std::string& profileName, const ListEntry& entry);
+
+// A list's entry in a merge (store/Merge.h): known by its whole content.
+TMergeMark ListEntryMark(const ListEntry& entry);
+// A list as this process changed it since it read base, merged into the list as the profile
+// holds it now.
+std::vector<ListEntry> MergeListEntries(const std::vector<TMergeMark>& base,
+                                        const std::vector<ListEntry>& mine,
+                                        const std::vector<ListEntry>& theirs);
