@@ -162,10 +162,12 @@ bool IsProfileText(std::string_view text, const TMemStreamIniFile& parsed) {
   return text.empty() || (text.find('\0') == std::string_view::npos && parsed.SectionCount() > 0);
 }
 
-std::unique_ptr<TMemStreamIniFile> ReadProfileFile(const QString& path) {
+// Reads the profile's file; one that only looks (at what another process wrote) says nothing
+// and creates no missing file.
+std::unique_ptr<TMemStreamIniFile> ReadProfileFile(const QString& path, bool looking = false) {
   auto doc = std::make_unique<TMemStreamIniFile>();
-  auto failed = [&doc]() {
-    ShowLoadError();
+  auto failed = [&doc, looking]() {
+    if (!looking) ShowLoadError();
     doc = std::make_unique<TMemStreamIniFile>();
     doc->MarkLoadFailed();
     return std::move(doc);
@@ -175,7 +177,7 @@ std::unique_ptr<TMemStreamIniFile> ReadProfileFile(const QString& path) {
   int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     struct stat link {};
-    if (errno != ENOENT || ::lstat(native.constData(), &link) == 0) return failed();
+    if (looking || errno != ENOENT || ::lstat(native.constData(), &link) == 0) return failed();
     // A new profile: an empty file is a valid, empty profile.
     fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) return failed();
@@ -333,6 +335,25 @@ std::unique_ptr<TMemStreamIniFile> LoadProfile(const std::string& name) {
   return ReadProfileFile(path);
 }
 
+std::unique_ptr<TMemStreamIniFile> LoadProfileQuietly(const std::string& name) {
+  if (!IsValidProfileName(name)) {
+    auto doc = std::make_unique<TMemStreamIniFile>();
+    doc->MarkLoadFailed();
+    return doc;
+  }
+  return ReadProfileFile(FileNameIn(DataDir() + QStringLiteral("profiles/"), name), true);
+}
+
+TProfileStamp ProfileStampOf(const std::string& name) {
+  struct stat st {};
+  if (!IsValidProfileName(name) ||
+      ::stat(Native(FileNameIn(DataDir() + QStringLiteral("profiles/"), name)).constData(), &st) !=
+          0)
+    return {};
+  return {uint64_t(st.st_dev), uint64_t(st.st_ino), int64_t(st.st_size),
+          int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
 bool SaveProfile(const std::string& name, const TMemStreamIniFile& doc) {
   QString path;
   // A document whose load failed holds nothing of the stored profile: never write it over.
@@ -350,7 +371,8 @@ bool SaveProfile(const std::string& name, const TMemStreamIniFile& doc) {
 }
 
 TChangeOutcome ChangeProfile(const std::string& name,
-                             const std::function<bool(TMemStreamIniFile&)>& change) {
+                             const std::function<bool(TMemStreamIniFile&)>& change,
+                             TProfileStamp* stamp) {
   QString path;
   if (!ProfilePath(name, path, false)) return TChangeOutcome::Failed;
   const TProfileLock lock(path);
@@ -358,16 +380,20 @@ TChangeOutcome ChangeProfile(const std::string& name,
     ShowSaveError();
     return TChangeOutcome::Failed;
   }
-  const std::unique_ptr<TMemStreamIniFile> doc = ReadProfileFile(path);
-  if (doc->LoadFailed()) return TChangeOutcome::Failed;  // the load message was shown
-  if (!change(*doc) || !doc->Changed()) return TChangeOutcome::Unchanged;
-  std::string text = doc->SaveToStream();
-  if (text == doc->LoadedText()) return TChangeOutcome::Unchanged;
-  if (!WriteProfileFile(path, std::move(text))) {
-    ShowSaveError();
-    return TChangeOutcome::Failed;
-  }
-  return TChangeOutcome::Saved;
+  const auto outcome = [&] {
+    const std::unique_ptr<TMemStreamIniFile> doc = ReadProfileFile(path);
+    if (doc->LoadFailed()) return TChangeOutcome::Failed;  // the load message was shown
+    if (!change(*doc) || !doc->Changed()) return TChangeOutcome::Unchanged;
+    std::string text = doc->SaveToStream();
+    if (text == doc->LoadedText()) return TChangeOutcome::Unchanged;
+    if (!WriteProfileFile(path, std::move(text))) {
+      ShowSaveError();
+      return TChangeOutcome::Failed;
+    }
+    return TChangeOutcome::Saved;
+  }();
+  if (stamp) *stamp = ProfileStampOf(name);
+  return outcome;
 }
 
 std::vector<std::string> ListProfiles(const QString& folder, const QString& mask) {

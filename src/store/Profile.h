@@ -12,6 +12,7 @@
 // change goes through ChangeProfile, which makes lock, read, change, save, unlock one step.
 
 #include <QString>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -53,6 +54,17 @@ QString GetProfileFileName(const std::string& name);
 // or a missing profiles folder show "Načítavanie profilu" and give an empty document marked
 // LoadFailed(). Reading takes no lock.
 std::unique_ptr<TMemStreamIniFile> LoadProfile(const std::string& name);
+// The same without any message: for a process that looks at what another one wrote.
+std::unique_ptr<TMemStreamIniFile> LoadProfileQuietly(const std::string& name);
+
+// What tells one state of a profile's file from the next: every save makes a new file.
+struct TProfileStamp {
+  uint64_t Device = 0, Inode = 0;
+  int64_t Size = -1, ModifiedNs = 0;
+  bool operator==(const TProfileStamp&) const = default;
+};
+// The stamp of the profile's file now (all zero with size -1 when it cannot be looked at).
+TProfileStamp ProfileStampOf(const std::string& name);
 // Enciphers the document into the profile's file atomically, under the profile's lock: the
 // new text goes to a temporary file beside it (which replaces any left by a killed save),
 // reaches the disk and then takes the old file's place. Refuses a document whose load failed
@@ -70,9 +82,11 @@ enum class TChangeOutcome {
 // leaves nothing locked), reads the file as it is now, lets change apply this process's
 // change to that document, writes it back only when that altered its text, and unlocks.
 // change returns false to abandon. A missing profile is created as LoadProfile creates it.
-// change must not load or save a profile itself.
+// change must not load or save a profile itself. When stamp is given it receives the file's
+// stamp as it is when the lock is released: a state that holds this process's changes.
 TChangeOutcome ChangeProfile(const std::string& name,
-                             const std::function<bool(TMemStreamIniFile&)>& change);
+                             const std::function<bool(TMemStreamIniFile&)>& change,
+                             TProfileStamp* stamp = nullptr);
 // How long a change waits for another process's change of the same profile to end.
 inline constexpr int kProfileLockWaitMs = 20000;
 

@@ -347,12 +347,17 @@ TEST_F(KontaTest, LoadingFillsDefaultsDropsUnknownTypesAndPreselectsTheStoredAcc
   EXPECT_EQ(host.cbList.currentText(), QStringLiteral("Druhe"));
   EXPECT_EQ(host.accountsChanged, std::vector<bool>{true});
 
+  // Closing without a change writes nothing; the next save that stores a change drops the
+  // account of the unknown type.
   frKonta->SaveList();
+  EXPECT_EQ(LoadProfile(host.profile)->ReadInteger("Konta", "Pocet", 0), 3);
+  Add("Tretie");
   auto doc = LoadProfile(host.profile);
-  EXPECT_EQ(doc->ReadInteger("Konta", "Pocet", 0), 2);
+  EXPECT_EQ(doc->ReadInteger("Konta", "Pocet", 0), 3);
   EXPECT_EQ(doc->ReadString("Konta", "Item1", ""), "login2");
   EXPECT_EQ(doc->ReadInteger("Konta", "ItemT1", -1), 7);
-  EXPECT_EQ(doc->ReadString("Konta", "Item2", "gone"), "gone") << "the unknown type is gone";
+  EXPECT_EQ(doc->ReadString("Konta", "ItemN2", ""), "Tretie");
+  EXPECT_EQ(doc->ReadString("Konta", "Item3", "gone"), "gone") << "the unknown type is gone";
   EXPECT_EQ(doc->ReadString("Konta", "ItemN0", ""), "0905000111");
 }
 

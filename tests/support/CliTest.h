@@ -34,6 +34,16 @@ inline bool Contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
 }
 
+// poslik.conf in dataDir for the program: the given lines and short time-outs.
+void WriteCliConfig(const QString& dataDir, const std::string& lines);
+// poslik-cli started on dataDir (which holds its poslik.conf), its input written and closed;
+// prepare may set the process up further before it starts. FinishCli waits for its end.
+std::unique_ptr<QProcess> StartCli(const QString& dataDir, const QStringList& args,
+                                   const QByteArray& input = {},
+                                   const std::optional<QString>& profilePassword = std::nullopt,
+                                   const std::function<void(QProcess&)>& prepare = {});
+Outcome FinishCli(QProcess& cli);
+
 class CliTest : public ::testing::Test {
  protected:
   // poslik.conf for the program: the given lines (keys of the fakes) and short time-outs so
