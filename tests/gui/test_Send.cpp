@@ -217,6 +217,16 @@ TEST_F(SendWindow, InputChecksStopBeforeTheConfirmation) {
   EXPECT_EQ(Messages(), std::vector<std::string>{"Duplicitne zadané telefónne čísla!"});
   EXPECT_EQ(Page(), 0);
   EXPECT_TRUE(api.requests().empty());
+
+  // A NUL (pasted) can be neither sent nor recorded; its line breaks are fine.
+  Memo()->setPlainText(QStringLiteral("a\nb") + QChar(0) + QStringLiteral("c"));
+  BulkNumbers("0901111111");
+  platform.dialogs().calls.clear();
+  Click("bOdoslat");
+  EXPECT_EQ(Messages(), std::vector<std::string>{"Text správy nesmie obsahovať znak NUL!"});
+  EXPECT_EQ(Page(), 0);
+  EXPECT_TRUE(api.requests().empty());
+  EXPECT_TRUE(ReadListEntries(*LoadProfile("Domov"), "History").empty());
 }
 
 TEST_F(SendWindow, NoToTheConfirmationLeavesTheComposingPage) {
