@@ -1,13 +1,10 @@
 // poslik-bench-tool: the helper of scripts/bench-profiles.sh.
 //   make DATADIR NAME ENTRIES  writes profile NAME with ENTRIES history entries (contacts and
 //                              templates in proportion) into DATADIR/profiles
-//   read FILE                  reads and deciphers a profile file and nothing more: the bare
-//                              cost a command that reads a profile cannot go below
 //   serve                      runs the GoSMS.sk fake on 127.0.0.1 until standard input ends;
 //                              prints its base address and the two requests of a status check
 //                              (token, credit) as curl would make them
 #include <QCoreApplication>
-#include <QFile>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -25,17 +22,6 @@ int Make(const char* dataDir, const char* name, int entries) {
   qputenv("POSLIK_DATA_DIR", QByteArray(dataDir) + "/");
   const TMemStreamIniFile doc = bench::ProfileDocument(entries);
   return SaveProfile(name, doc) ? 0 : 1;
-}
-
-int Read(const char* path) {
-  QFile file(QString::fromLocal8Bit(path));
-  if (!file.open(QIODevice::ReadOnly)) return 1;
-  std::string data(size_t(file.size()), '\0');
-  if (file.read(data.data(), qint64(data.size())) != qint64(data.size())) return 1;
-  if (!ApplyProfileCipher(data, MakeProfileKey())) return 1;
-  // Something of the result goes out, so that nothing of the work can be left out.
-  std::printf("%zu %d\n", data.size(), data.empty() ? 0 : int(data[data.size() / 2]));
-  return 0;
 }
 
 int Serve() {
@@ -60,8 +46,7 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   const std::string command = argc > 1 ? argv[1] : "";
   if (command == "make" && argc == 5) return Make(argv[2], argv[3], std::atoi(argv[4]));
-  if (command == "read" && argc == 3) return Read(argv[2]);
   if (command == "serve" && argc == 2) return Serve();
-  std::fprintf(stderr, "usage: %s make DATADIR NAME ENTRIES | read FILE | serve\n", argv[0]);
+  std::fprintf(stderr, "usage: %s make DATADIR NAME ENTRIES | serve\n", argv[0]);
   return 2;
 }

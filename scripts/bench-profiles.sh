@@ -4,7 +4,7 @@
 #
 # Builds profiles of 0, 2,000, 20,000 and 200,000 history entries (contacts and templates in
 # proportion) and prints, as the median of the runs of each whole process:
-#   - the bare read and decipher of the profile file (poslik-bench-tool read), the cost no
+#   - the bare read and decipher of the profile file (poslik-bench-read), the cost no
 #     command that reads the profile can go below;
 #   - poslik-cli history --limit 10 and poslik-cli accounts, their ratio to the bare read,
 #     and their peak memory above the program's own floor (the same command on the profile
@@ -20,8 +20,9 @@ build=${1:-build}
 runs=${2:-7}
 cli=$build/src/poslik-cli
 tool=$build/bench/poslik-bench-tool
+bare=$build/bench/poslik-bench-read
 window=$build/bench/poslik-bench-window
-for program in "$cli" "$tool"; do
+for program in "$cli" "$tool" "$bare"; do
   [ -x "$program" ] || { echo "missing $program: build with the benchmarks first" >&2; exit 2; }
 done
 gnu_time=""
@@ -87,7 +88,7 @@ for entries in 0 2000 20000 200000; do
   "$tool" make "$data" Velky "$entries"
   file=$data/profiles/Velky.dat
   export POSLIK_DATA_DIR=$data/
-  read_ms=$(time_ms "$tool" read "$file")
+  read_ms=$(time_ms "$bare" "$file")
   history_ms=$(time_ms "$cli" history --limit 10)
   accounts_ms=$(time_ms "$cli" accounts)
   size_kb=$(($(stat -c %s "$file") / 1024))
@@ -114,7 +115,7 @@ data=$work/data-0
 export POSLIK_DATA_DIR=$data/
 status_ms=$(time_ms "$cli" status Go)
 curl_pair() {
-  curl -s -o /dev/null -X POST "$token_url" && curl -s -o /dev/null "$credit_url"
+  curl -s -o /dev/null -d '' "$token_url" && curl -s -o /dev/null "$credit_url"
 }
 curl_ms=$(time_ms curl_pair)
 echo "status against the local fake: $status_ms ms; the same two requests by two curl" \

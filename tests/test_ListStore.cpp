@@ -69,6 +69,14 @@ TEST(ListStore, OnePassFindsWhatTheLookupsOfEachKeyFind) {
       "[L]\r\nCount=1\r\nItems0_Text\r\nItems0_Count=1\r\n[l]\r\nItems0_Text=hidden\r\n",
       "[L]\r\nCount=-3\r\nItems0_Text=x\r\n",
       "[Other]\r\nCount=1\r\n",
+      // The writer's own layout, read straight; what follows it is never found.
+      "[L]\r\nCount=2\r\nItems0_Text=a\r\nItems0_Count=2\r\nItems0_Dlha=1\r\n"
+      "Items0_Sub0_Text=x|||y\r\nItems0_Sub1_Text=\r\nItems1_Text=b\r\nItems1_Count=0\r\n"
+      "Items1_Dlha=ja\r\nITEMS0_TEXT=late\r\nCount=9\r\nItems1_Sub0_Text=beyond\r\n",
+      // Almost the writer's layout: a count beyond the section, a key out of its place.
+      "[L]\r\nCount=5\r\nItems0_Text=a\r\nItems0_Count=0\r\nItems0_Dlha=0\r\n",
+      "[L]\r\nCount=1\r\nItems0_Text=a\r\nItems0_Dlha=1\r\nItems0_Count=1\r\n"
+      "Items0_Sub0_Text=s\r\n",
   };
   for (const char* text : sections) {
     TMemStreamIniFile doc;

@@ -65,12 +65,73 @@ int CountOf(std::optional<std::string_view> text, int bound) {
   return std::clamp(value, 0, bound);
 }
 
+// A section that begins exactly as the writer lays a list out ("Count", then per entry its
+// text, its number of texts, its long flag and its texts, in order) is read straight into
+// entries: each of those keys is then the first of its name, so the lookups would find
+// just these (what follows them is never found). False for any other section.
+bool ReadInWritersLayout(const TMemStreamIniFile& doc, const std::string& section, int bound,
+                         std::vector<ListEntry>& entries) {
+  enum class Next { Count, Text, SubCount, Long, Sub, Done };
+  Next next = Next::Count;
+  bool ok = true;
+  size_t count = 0, i = 0, subs = 0;
+  char key[48];
+  doc.ForEachEntry(section, [&](std::string_view k, std::string_view value) {
+    if (!ok || next == Next::Done) return;
+    int n = 0;
+    switch (next) {
+      case Next::Count:
+        ok = k == "Count" && TMemStreamIniFile::ParseInteger(value, n) && n >= 0 && n <= bound;
+        if (!ok) return;
+        count = size_t(n);
+        entries.reserve(count);
+        next = count ? Next::Text : Next::Done;
+        return;
+      case Next::Text:
+        ok = k == ItemKey(key, i, "_Text");
+        entries.emplace_back().Caption = UnescapeLineBreaks(value);
+        next = Next::SubCount;
+        return;
+      case Next::SubCount:
+        ok = k == ItemKey(key, i, "_Count") && TMemStreamIniFile::ParseInteger(value, n) &&
+             n >= 0 && n <= bound;
+        if (!ok) return;
+        subs = size_t(n);
+        entries.back().SubItems.reserve(subs);
+        next = Next::Long;
+        return;
+      case Next::Long:
+        ok = k == ItemKey(key, i, "_Dlha");
+        // A flag that is no number reads as its default, off.
+        entries.back().Long = TMemStreamIniFile::ParseInteger(value, n) && n != 0;
+        break;
+      case Next::Sub:
+        ok = k == SubKey(key, i, entries.back().SubItems.size());
+        entries.back().SubItems.push_back(UnescapeLineBreaks(value));
+        break;
+      case Next::Done:
+        return;
+    }
+    if (entries.back().SubItems.size() < subs) {
+      next = Next::Sub;
+    } else {
+      ++i;
+      next = i < count ? Next::Text : Next::Done;
+    }
+  });
+  if (ok && next == Next::Done) return true;
+  entries.clear();
+  return false;
+}
+
 }  // namespace
 
 std::vector<ListEntry> ReadListEntries(const TMemStreamIniFile& doc, const std::string& section) {
   // Counts are bounded by the section's entries: a broken file must not fill memory with
   // empty rows or columns.
   const int bound = static_cast<int>(std::min<size_t>(doc.EntryCount(section), INT32_MAX));
+  if (std::vector<ListEntry> entries; ReadInWritersLayout(doc, section, bound, entries))
+    return entries;
   std::optional<std::string_view> countText;
   std::vector<TRawItem> raw;
   doc.ForEachEntry(section, [&](std::string_view key, std::string_view value) {

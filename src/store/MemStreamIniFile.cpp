@@ -417,7 +417,9 @@ void TMemStreamIniFile::parseLine(std::string_view raw) {
   const std::string_view line = TrimBlanks(raw);
   if (line.empty() || line.front() == ';') return;
   if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
+    if (!sections_.empty()) FitEntries(sections_.back());
     appendSection(TrimBlanks(line.substr(1, line.size() - 2)), false);
+    sections_.back().entries.reserve(linesLeft_);
     return;
   }
   if (sections_.empty()) return;
@@ -435,6 +437,26 @@ void TMemStreamIniFile::parseLine(std::string_view raw) {
 }
 
 namespace {
+
+// The number of LF in [p, end).
+size_t CountLineFeeds(const char* p, const char* end) {
+  size_t count = 0;
+#if defined(__SSE2__)
+  // Each match subtracts -1 from its byte; the bytes are summed before any can overflow.
+  const __m128i lf = _mm_set1_epi8('\n');
+  while (end - p >= 16) {
+    __m128i sums = _mm_setzero_si128();
+    for (int round = 0; round < 255 && end - p >= 16; ++round, p += 16) {
+      const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      sums = _mm_sub_epi8(sums, _mm_cmpeq_epi8(chunk, lf));
+    }
+    const __m128i total = _mm_sad_epu8(sums, _mm_setzero_si128());
+    count += size_t(_mm_cvtsi128_si32(total)) + size_t(_mm_extract_epi16(total, 4));
+  }
+#endif
+  for (; p < end; ++p) count += *p == '\n';
+  return count;
+}
 
 // The first CR or LF in [p, end), or end.
 const char* NextBreak(const char* p, const char* end) {
@@ -459,13 +481,24 @@ void TMemStreamIniFile::parse(std::string_view text) {
   const char* p = text.data();
   const char* end = p + text.size();
   if (const void* nul = std::memchr(p, '\0', text.size())) end = static_cast<const char*>(nul);
+  // Each section reserves room for every line left, so that a list section of a million
+  // entries is never copied as its vector grows; untouched room costs no memory, and what a
+  // section did not use goes when the next one opens.
+  linesLeft_ = CountLineFeeds(p, end) + 1;
   while (p < end) {
     const char* brk = NextBreak(p, end);
     parseLine(std::string_view(p, size_t(brk - p)));
+    if (linesLeft_ > 0) --linesLeft_;
     if (brk == end) break;
     p = brk + 1;
     if (*brk == '\r' && p < end && *p == '\n') ++p;
   }
+  if (!sections_.empty()) FitEntries(sections_.back());
+  linesLeft_ = 0;
+}
+
+void TMemStreamIniFile::FitEntries(Section& s) {
+  if (s.entries.capacity() > 2 * s.entries.size() + 64) s.entries.shrink_to_fit();
 }
 
 void TMemStreamIniFile::LoadFromStream(std::string_view text) { LoadOwned(std::string(text)); }

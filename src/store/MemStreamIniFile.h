@@ -172,12 +172,14 @@ class TMemStreamIniFile {
   // Splits text (which stays alive as long as the content) into lines and parses them.
   void parse(std::string_view text);
   void parseLine(std::string_view line);
+  static void FitEntries(Section& s);
   void copyFrom(const TMemStreamIniFile& other);
 
   std::unique_ptr<std::string> text_;  // the parsed text; entries point into it
   bool loaded_ = false;                // text_ is a text loaded as it was given
   std::vector<Section> sections_;
   NameIndex sectionIndex_;
+  size_t linesLeft_ = 0;  // while parsing: the lines not yet parsed
   bool changed_ = false;
   bool loadFailed_ = false;
 };

@@ -139,12 +139,14 @@ class TProfileLock {
   int fd_ = -1;
 };
 
+// Reads to the end: one byte more than expected shows the end without growing the buffer,
+// which would copy the whole of it.
 bool ReadAll(int fd, std::string& data, size_t expected) {
   data.clear();
-  data.resize(expected);
+  data.resize(expected + 1);
   size_t filled = 0;
   for (;;) {
-    if (filled == data.size()) data.resize(data.size() + 65536);
+    if (filled == data.size()) data.resize(data.size() * 2);  // the file grew meanwhile
     const ssize_t got = ::read(fd, data.data() + filled, data.size() - filled);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return false;
@@ -497,15 +499,13 @@ std::string EscapeLineBreaks(std::string_view text) {
 std::string UnescapeLineBreaks(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text.substr(i, 3) == "|||") {
-      out += "\r\n";
-      i += 2;
-    } else {
-      out += text[i];
-    }
+  for (size_t at = 0;;) {
+    const size_t bars = text.find("|||", at);
+    out.append(text.substr(at, bars == std::string_view::npos ? std::string_view::npos : bars - at));
+    if (bars == std::string_view::npos) return out;
+    out.append("\r\n");
+    at = bars + 3;
   }
-  return out;
 }
 
 void ConvertSetup(TMemStreamIniFile& doc) {
