@@ -278,6 +278,10 @@ TEST_F(CliProfiles, ANulOrALineBreakWhereTheProfileCannotHoldItIsRefusedAndNothi
       {AddAccount(QStringLiteral("Zuza"), QStringLiteral("zu\rza")), "heslo\n",
        "Prihlasovacie meno nesmie obsahovať zlom riadka ani znak NUL!"},
       {AddAccount(QStringLiteral("  ")), "heslo\n", "Musíte zadať názov konta!"},
+      {{QStringLiteral("contacts"), QStringLiteral("add"), QStringLiteral("Zuza\nCount=0"),
+        QStringLiteral("0901234567")},
+       {},
+       "Meno kontaktu nesmie obsahovať zlom riadka ani znak NUL!"},
       {AddAccount(QStringLiteral(" Go\t")), "heslo\n", "Konto s takýmto názvom už existuje!"},
   };
   for (const auto& c : cases) {

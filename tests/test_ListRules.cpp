@@ -199,6 +199,13 @@ TEST_F(ListRules, TheContactChecksRunInTheEditorsOrder) {
       {foreign("Iny", "0911111111,0911222222"), -1, wrong},
       {foreign("Iny", "+4"), -1, ""},
       {foreign("Iny", "0911111111222"), -1, ""},
+      // Checked as stored: blanks at the ends go first; a break or NUL cannot be stored.
+      {foreign("  Jano\t", "0911111111"), -1, name},
+      {foreign(" ", "0911111111"), -1, both},
+      {foreign("Zuza\nCount=0", "0911111111"), -1,
+       "Meno kontaktu nesmie obsahovať zlom riadka ani znak NUL!"},
+      {TContactInput{"Iny", true, "", "0911111111", std::string("Ro\0dina", 7)}, -1,
+       "Skupina kontaktu nesmie obsahovať zlom riadka ani znak NUL!"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(Cp1250ToUtf8(CheckContact(contacts, c.input, c.except)), c.refusal)
@@ -217,6 +224,10 @@ TEST_F(ListRules, AStoredContactHasItsNumberInDisplayFormAndItsGroup) {
   ListEntry longer{"Jano", {"0905 123 456", "Rodina", "navyse"}};
   StoreContact(longer, {"Jano", true, "", "0905123456", "Rodina"});
   EXPECT_EQ(longer, (ListEntry{"Jano", {"0905 123 456", "Rodina", "navyse"}}));
+
+  ListEntry padded;
+  StoreContact(padded, {" Zuza\t", true, "", "0911111111", "  Praca "});
+  EXPECT_EQ(padded, (ListEntry{"Zuza", {"0911 111 111", "Praca"}})) << "stored as it reads back";
 
   const std::vector<ListEntry> contacts = {longer, added, {"Mara", {}}};
   EXPECT_EQ(FindContactNamed(contacts, "Mara"), 1);

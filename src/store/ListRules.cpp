@@ -8,6 +8,7 @@
 
 #include "core/CodePage.h"
 #include "core/Funkcie.h"
+#include "store/Profile.h"
 
 namespace {
 
@@ -162,8 +163,16 @@ std::string ContactNumber(const ListEntry& contact) {
 
 // ---- Contacts ------------------------------------------------------------------------------
 
-std::string CheckContact(const std::vector<ListEntry>& contacts, const TContactInput& input,
+std::string CheckContact(const std::vector<ListEntry>& contacts, const TContactInput& typed,
                          int except) {
+  // What the profile will read back: the name and group without blanks at their ends.
+  TContactInput input = typed;
+  input.Name = std::string(TrimBlanks(input.Name));
+  input.Group = std::string(TrimBlanks(input.Group));
+  if (HoldsLineBreakOrNul(input.Name))
+    return T("Meno kontaktu nesmie obsahovať zlom riadka ani znak NUL!");
+  if (HoldsLineBreakOrNul(input.Group))
+    return T("Skupina kontaktu nesmie obsahovať zlom riadka ani znak NUL!");
   const std::string number = RemoveSpaces(input.EnteredNumber());
   for (size_t i = 0; i < contacts.size(); ++i)
     if (static_cast<int>(i) != except && contacts[i].Caption == input.Name)
@@ -186,10 +195,10 @@ std::string CheckContact(const std::vector<ListEntry>& contacts, const TContactI
 }
 
 void StoreContact(ListEntry& contact, const TContactInput& input) {
-  contact.Caption = input.Name;
+  contact.Caption = std::string(TrimBlanks(input.Name));
   if (contact.SubItems.size() < 2) contact.SubItems.resize(2);
   contact.SubItems[0] = DisplayNumbers(input.EnteredNumber());
-  contact.SubItems[1] = input.Group;
+  contact.SubItems[1] = std::string(TrimBlanks(input.Group));
 }
 
 int FindContactNamed(const std::vector<ListEntry>& contacts, const std::string& name) {
