@@ -176,11 +176,10 @@ std::vector<ListEntry> StoredList(const TOpenedProfile& profile, TListKind kind)
 }
 
 int RunHistory(const TCliArgs& args, const TOpenedProfile& profile) {
-  std::vector<ListEntry> history = StoredList(profile, TListKind::History);
   // Newest first, as the window's first click on the date column shows it: the list may
-  // have been saved sorted by another column.
-  SortListEntries(history, TListKind::History, 0, false);
-  PrintRows(history, {-1, 0, 1, 2}, size_t(args.Limit.value_or(INT32_MAX)));
+  // have been saved sorted by another column. Only the entries shown are read whole.
+  const size_t limit = args.Limit ? size_t(*args.Limit) : SIZE_MAX;
+  PrintRows(NewestHistory(*profile.Doc, limit), {-1, 0, 1, 2});
   return kExitSuccess;
 }
 

@@ -40,6 +40,10 @@ std::vector<size_t> SortedOrder(const std::vector<ListEntry>& entries, TListKind
                                 bool ascending);
 // Puts the entries in that order.
 void SortListEntries(std::vector<ListEntry>& entries, TListKind kind, int column, bool ascending);
+// The first limit entries of the history in doc in the order of its date column, newest first
+// (what sorting the whole list so gives): the times come from the captions alone, and only
+// the entries returned are read whole.
+std::vector<ListEntry> NewestHistory(const TMemStreamIniFile& doc, size_t limit);
 
 // ---- Colours (Windows values 0x00BBGGRR) ---------------------------------------------------
 

@@ -38,11 +38,10 @@ bool SameAscii(std::string_view a, std::string_view b) {
 
 // Takes a decimal index as the writer spells it (no sign, no leading zero) off the front.
 std::optional<size_t> TakeIndex(std::string_view& key) {
-  size_t n = 0;
-  while (n < key.size() && key[n] >= '0' && key[n] <= '9') ++n;
+  size_t n = 0, value = 0;
+  while (n < key.size() && n < 10 && key[n] >= '0' && key[n] <= '9')
+    value = value * 10 + size_t(key[n++] - '0');
   if (n == 0 || n > 9 || (n > 1 && key[0] == '0')) return std::nullopt;
-  size_t value = 0;
-  std::from_chars(key.data(), key.data() + n, value);
   key.remove_prefix(n);
   return value;
 }
@@ -124,26 +123,26 @@ bool ReadInWritersLayout(const TMemStreamIniFile& doc, const std::string& sectio
   return false;
 }
 
-}  // namespace
+// One pass over a list section in any layout: the count and, of the items wanted (all when
+// wanted is null), the first entry of each of their keys, as a lookup finds them.
+struct TListScan {
+  std::optional<std::string_view> Count;
+  std::vector<TRawItem> Items;
+};
 
-std::vector<ListEntry> ReadListEntries(const TMemStreamIniFile& doc, const std::string& section) {
-  // Counts are bounded by the section's entries: a broken file must not fill memory with
-  // empty rows or columns.
-  const int bound = static_cast<int>(std::min<size_t>(doc.EntryCount(section), INT32_MAX));
-  if (std::vector<ListEntry> entries; ReadInWritersLayout(doc, section, bound, entries))
-    return entries;
-  std::optional<std::string_view> countText;
-  std::vector<TRawItem> raw;
+TListScan ScanList(const TMemStreamIniFile& doc, const std::string& section, int bound,
+                   const std::vector<bool>* wanted) {
+  TListScan scan;
   doc.ForEachEntry(section, [&](std::string_view key, std::string_view value) {
     if (SameAscii(key, "Count")) {
-      if (!countText) countText = value;
+      if (!scan.Count) scan.Count = value;
       return;
     }
     if (!TakePrefix(key, "Items")) return;
     const std::optional<size_t> i = TakeIndex(key);
-    if (!i || *i >= size_t(bound)) return;
-    if (raw.size() <= *i) raw.resize(*i + 1);
-    TRawItem& item = raw[*i];
+    if (!i || *i >= size_t(bound) || (wanted && (*i >= wanted->size() || !(*wanted)[*i]))) return;
+    if (scan.Items.size() <= *i) scan.Items.resize(*i + 1);
+    TRawItem& item = scan.Items[*i];
     auto first = [value](std::optional<std::string_view>& slot) {
       if (!slot) slot = value;
     };
@@ -156,20 +155,80 @@ std::vector<ListEntry> ReadListEntries(const TMemStreamIniFile& doc, const std::
     if (item.Subs.size() <= *j) item.Subs.resize(*j + 1);
     first(item.Subs[*j]);
   });
+  return scan;
+}
 
-  const int count = CountOf(countText, bound);
-  std::vector<ListEntry> entries(static_cast<size_t>(count));
-  for (size_t i = 0; i < entries.size() && i < raw.size(); ++i) {
-    const TRawItem& item = raw[i];
-    ListEntry& e = entries[i];
-    if (item.Text) e.Caption = UnescapeLineBreaks(*item.Text);
-    int dlha = 0;
-    e.Long = item.Dlha && TMemStreamIniFile::ParseInteger(*item.Dlha, dlha) && dlha != 0;
-    e.SubItems.resize(static_cast<size_t>(CountOf(item.Count, bound)));
-    for (size_t j = 0; j < e.SubItems.size() && j < item.Subs.size(); ++j)
-      if (item.Subs[j]) e.SubItems[j] = UnescapeLineBreaks(*item.Subs[j]);
-  }
+ListEntry EntryOf(const TRawItem& item, int bound) {
+  ListEntry e;
+  if (item.Text) e.Caption = UnescapeLineBreaks(*item.Text);
+  int dlha = 0;
+  e.Long = item.Dlha && TMemStreamIniFile::ParseInteger(*item.Dlha, dlha) && dlha != 0;
+  e.SubItems.resize(static_cast<size_t>(CountOf(item.Count, bound)));
+  for (size_t j = 0; j < e.SubItems.size() && j < item.Subs.size(); ++j)
+    if (item.Subs[j]) e.SubItems[j] = UnescapeLineBreaks(*item.Subs[j]);
+  return e;
+}
+
+// Counts are bounded by the section's entries: a broken file must not fill memory with
+// empty rows or columns.
+int EntryBound(const TMemStreamIniFile& doc, const std::string& section) {
+  return static_cast<int>(std::min<size_t>(doc.EntryCount(section), INT32_MAX));
+}
+
+}  // namespace
+
+std::vector<ListEntry> ReadListEntries(const TMemStreamIniFile& doc, const std::string& section) {
+  const int bound = EntryBound(doc, section);
+  if (std::vector<ListEntry> entries; ReadInWritersLayout(doc, section, bound, entries))
+    return entries;
+  const TListScan scan = ScanList(doc, section, bound, nullptr);
+  std::vector<ListEntry> entries(static_cast<size_t>(CountOf(scan.Count, bound)));
+  for (size_t i = 0; i < entries.size() && i < scan.Items.size(); ++i)
+    entries[i] = EntryOf(scan.Items[i], bound);
   return entries;
+}
+
+std::vector<ListEntry> ReadListEntries(const TMemStreamIniFile& doc, const std::string& section,
+                                       const std::vector<size_t>& positions) {
+  const int bound = EntryBound(doc, section);
+  std::vector<bool> wanted;
+  for (size_t i : positions) {
+    if (i >= wanted.size()) wanted.resize(i + 1);
+    wanted[i] = true;
+  }
+  const TListScan scan = ScanList(doc, section, bound, &wanted);
+  const size_t count = static_cast<size_t>(CountOf(scan.Count, bound));
+  std::vector<ListEntry> entries;
+  entries.reserve(positions.size());
+  for (size_t i : positions)
+    if (i < count)
+      entries.push_back(i < scan.Items.size() ? EntryOf(scan.Items[i], bound) : ListEntry{});
+  return entries;
+}
+
+std::vector<std::string_view> ReadListCaptions(const TMemStreamIniFile& doc,
+                                               const std::string& section) {
+  const int bound = EntryBound(doc, section);
+  std::optional<std::string_view> countText;
+  std::vector<std::optional<std::string_view>> texts;
+  doc.ForEachEntry(section, [&](std::string_view key, std::string_view value) {
+    if (SameAscii(key, "Count")) {
+      if (!countText) countText = value;
+      return;
+    }
+    // Most keys of a list are no caption's: "_Count", "_Dlha" end otherwise.
+    if (key.size() < 11 || !SameAscii(key.substr(key.size() - 5), "_Text") ||
+        !TakePrefix(key, "Items"))
+      return;
+    const std::optional<size_t> i = TakeIndex(key);
+    if (!i || *i >= size_t(bound) || !SameAscii(key, "_Text")) return;
+    if (texts.size() <= *i) texts.resize(*i + 1);
+    if (!texts[*i]) texts[*i] = value;
+  });
+  std::vector<std::string_view> captions(static_cast<size_t>(CountOf(countText, bound)));
+  for (size_t i = 0; i < captions.size() && i < texts.size(); ++i)
+    if (texts[i]) captions[i] = *texts[i];
+  return captions;
 }
 
 void WriteListEntries(TMemStreamIniFile& doc, const std::string& section,

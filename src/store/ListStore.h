@@ -5,6 +5,7 @@
 
 #include <QMetaType>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class TMemStreamIniFile;
@@ -23,6 +24,13 @@ Q_DECLARE_METATYPE(ListEntry)
 // Reads a list section; a missing section or "Count" gives an empty list, missing entries
 // give empty texts.
 std::vector<ListEntry> ReadListEntries(const TMemStreamIniFile& doc, const std::string& section);
+// Only the entries at these positions, in this order (positions beyond the list are left
+// out): a reader that shows a few entries of a long list reads no more of it.
+std::vector<ListEntry> ReadListEntries(const TMemStreamIniFile& doc, const std::string& section,
+                                       const std::vector<size_t>& positions);
+// The first column of every entry as stored (line breaks escaped), valid while doc is.
+std::vector<std::string_view> ReadListCaptions(const TMemStreamIniFile& doc,
+                                               const std::string& section);
 // Rewrites the section at the end of the document from the entries.
 void WriteListEntries(TMemStreamIniFile& doc, const std::string& section,
                       const std::vector<ListEntry>& entries);
