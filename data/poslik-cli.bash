@@ -44,9 +44,10 @@ _poslik_cli_offer() {
   done
 }
 
-# Runs the program being completed, with no input and no messages.
+# Runs the program being completed, with no input and no messages; in the demo when the
+# line asks for it.
 _poslik_cli_run() {
-  "$_poslik_cli_program" "$@" </dev/null 2>/dev/null
+  "$_poslik_cli_program" ${_poslik_cli_demo:+--demo} "$@" </dev/null 2>/dev/null
 }
 
 _poslik_cli_offer_profiles() {
@@ -140,6 +141,7 @@ _poslik_cli() {
   # What the line holds before the word being completed.
   local command="" sub="" operands=0 options_end="" expect=""
   _poslik_cli_profile=""
+  _poslik_cli_demo=""
   for w in "${words[@]}"; do
     if [[ -n $expect ]]; then
       if [[ $expect == --profile ]]; then
@@ -156,6 +158,7 @@ _poslik_cli() {
           _poslik_cli_profile=$_poslik_cli_word
           ;;
         --profile | --to | --limit | --group) expect=$w ;;
+        --demo) _poslik_cli_demo=1 ;;
       esac
     elif [[ -z $command ]]; then
       command=$w
@@ -195,7 +198,7 @@ _poslik_cli() {
   esac
 
   if [[ -z $options_end && $cur == -* ]]; then
-    local -a options=(--profile --log --help -h --version)
+    local -a options=(--profile --log --demo --help -h --version)
     case $command in
       send) options+=(--to --flash --long --archive --delivery-report) ;;
       history) options+=(--limit) ;;

@@ -16,6 +16,7 @@
 #include "core/NetEngine.h"
 #include "fakes/FakeGoSMS.h"
 #include "fakes/RawSocketServer.h"
+#include "fakes/ScopedConfig.h"
 #include "gateways/smsGoSMS.h"
 #include "support/TestSupport.h"
 

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "core/CodePage.h"
+#include "demo/Demo.h"
 #include "gateways/Registry.h"
 
 namespace {
@@ -72,6 +73,8 @@ bool TakeOption(const std::vector<std::string>& args, size_t& i, TCliArgs& out,
     out.Version = true;
   } else if (arg == "--log") {
     out.Log = true;
+  } else if (arg == "--demo") {
+    out.Demo = true;
   } else if (IsOption(arg, "--profile")) {
     std::string name;
     if (!TakeValue("--profile", args, i, name, error)) return false;
@@ -149,7 +152,7 @@ std::string UsageText() {
   for (const auto& engine : EngineRegistry())
     types +=
         "  " + std::to_string(engine->GetTypeID()) + "  " + Cp1250ToUtf8(engine->GetName()) + "\n";
-  return "Použitie: poslik-cli [--profile NÁZOV] [--log] PRÍKAZ ...\n"
+  return "Použitie: poslik-cli [--profile NÁZOV] [--log] [--demo] PRÍKAZ ...\n"
          "\n"
          "Príkazy:\n"
          "  profiles                    vypíše profily, jeden na riadok\n"
@@ -180,6 +183,11 @@ std::string UsageText() {
          "Voľby:\n"
          "  --profile NÁZOV  profil; bez voľby jediný profil, ak nie je chránený heslom\n"
          "  --log            záznam požiadaviek do priečinka \"logs\" v priečinku údajov\n"
+         "  --demo           ukážka bez kont: ukážkové služby všetkých brán na tomto\n"
+         "                   počítači, priečinok \"demo\" v priečinku údajov a profil\n"
+         "                   \"Demo\" (overovací kód Three.ie je " +
+         std::string(TDemo::kThreeSecurityCode) +
+         ")\n"
          "  -h, --help       táto pomoc\n"
          "  --version        verzia programu\n"
          "\n"

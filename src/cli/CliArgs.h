@@ -34,6 +34,7 @@ struct TCliArgs {
   bool Help = false;
   bool Version = false;
   bool Log = false;
+  bool Demo = false;  // the demo's services, data folder and profile
   std::optional<std::string> Profile;
   TCommand Command = TCommand::None;
   // accounts add: NAME TYPE LOGIN; send: ACCOUNT TEXT; contacts add: NAME NUMBER; ...

@@ -1,6 +1,7 @@
 // poslik-cli: status checks, sends, accounts and history of Poslik's profiles from the
 // command line, through the same profiles, engines and flow as the window.
 #include <QCoreApplication>
+#include <memory>
 
 #include "cli/CliArgs.h"
 #include "cli/Commands.h"
@@ -11,6 +12,7 @@
 #include "core/Funkcie.h"
 #include "core/NetEngine.h"
 #include "core/Platform.h"
+#include "demo/Demo.h"
 #include "gateways/Registry.h"
 
 int main(int argc, char** argv) {
@@ -38,6 +40,17 @@ int main(int argc, char** argv) {
     term::ErrLine("poslik-cli: " + error);
     return kExitUsage;
   }
-  TNetEngine net(DataDir(), parsed.Args.Log);
-  return RunCommand(parsed.Args, net);
+  // The demo's services, data folder and configuration, before anything reads them.
+  TCliArgs args = parsed.Args;
+  std::unique_ptr<TDemo> demo;
+  if (args.Demo) {
+    demo = std::make_unique<TDemo>();
+    if (!demo->Started()) {
+      term::ErrLine(demo->Error());
+      return kExitFailed;
+    }
+    if (!args.Profile) args.Profile = TDemo::kProfile;
+  }
+  TNetEngine net(DataDir(), args.Log);
+  return RunCommand(args, net);
 }

@@ -18,6 +18,7 @@
 #include "core/NetEngine.h"
 #include "core/Platform.h"
 #include "core/Version.h"
+#include "demo/Demo.h"
 #include "flow/Connection.h"
 #include "flow/Updater.h"
 #include "gateways/Registry.h"
@@ -41,7 +42,11 @@ constexpr int kMinWideWidth = 665;
 constexpr int kExtraMinWidth = 385;  // the extended window's share of the minimum wide width
 constexpr int kMinHeightReserve = 115;
 
-QString Caption() { return QString::fromUtf8(kMainCaption); }
+// A demo says so in the caption, before the profile's name.
+QString Caption() {
+  return QString::fromUtf8(kMainCaption) +
+         (TDemo::Running() ? QStringLiteral(" – demo") : QString());
+}
 
 // The stand-in for the system-wide named mutex "Poslik": a lock file in the user's runtime
 // folder that exists while a main window does. A stale one (its process is gone) is taken over.

@@ -45,7 +45,10 @@ void TfrAbout::FormCreate() {
   SetColor(ui->lKontakt, QPalette::WindowText, kDarkGrey);
   SetColor(ui->lHomePage, QPalette::WindowText, kLinkGrey);
 
-  const QIcon logo = style()->standardIcon(QStyle::SP_MessageBoxInformation);
+  // The program's own logo, as the whole application carries it.
+  const QIcon logo = QApplication::windowIcon().isNull()
+                         ? style()->standardIcon(QStyle::SP_MessageBoxInformation)
+                         : QApplication::windowIcon();
   setWindowIcon(logo);
   ui->iLogo->setPixmap(logo.pixmap(32, 32));
 

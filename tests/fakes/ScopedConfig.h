@@ -1,34 +1,27 @@
 #pragma once
-// Sets configuration values for the life of the object and restores the previous ones.
+// Sets configuration values for the life of the object and restores the previous ones; a key
+// the configuration does not know fails the test.
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <utility>
-#include <vector>
 
-#include "core/Config.h"
+#include "fakes/ConfigOverride.h"
 
 namespace fakes {
 
 class ScopedConfig {
  public:
   ScopedConfig() = default;
-  ScopedConfig(std::string key, std::string value) { set(std::move(key), std::move(value)); }
-  ~ScopedConfig() {
-    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it)
-      Config::instance().set(it->first, it->second);
-  }
-  ScopedConfig(const ScopedConfig&) = delete;
-  ScopedConfig& operator=(const ScopedConfig&) = delete;
+  ScopedConfig(const std::string& key, std::string value) { set(key, std::move(value)); }
 
-  void set(std::string key, std::string value) {
-    saved_.emplace_back(key, Cfg(key));
-    EXPECT_TRUE(Config::instance().set(key, std::move(value))) << "configuration key " << key;
+  void set(const std::string& key, std::string value) {
+    EXPECT_TRUE(override_.set(key, std::move(value))) << "configuration key " << key;
   }
 
  private:
-  std::vector<std::pair<std::string, std::string>> saved_;
+  ConfigOverride override_;
 };
 
 }  // namespace fakes

@@ -7,6 +7,7 @@
 
 #include "core/CodePage.h"
 #include "core/Config.h"
+#include "mainwindow/MainWidgets.h"
 #include "support/GuiSupport.h"
 #include "support/ScriptedPlatform.h"
 #include "windows/About.h"
@@ -72,6 +73,15 @@ TEST_F(AboutTest, WithoutABrowserTheUserIsToldTheAddress) {
   EXPECT_EQ(
       messages[0].text,
       Utf8ToCp1250("Adresu sa nepodarilo otvoriť v prehliadači:\r\nhttp://home.example.test/"));
+}
+
+TEST_F(AboutTest, TheLogoIsTheProgramsOwn) {
+  const QIcon saved = QApplication::windowIcon();
+  QApplication::setWindowIcon(AppIcon());
+  TfrAbout about;
+  const QImage shown = Child<QLabel>(about, "iLogo")->pixmap().toImage();
+  EXPECT_EQ(shown, AppIcon().pixmap(32, 32).toImage());
+  QApplication::setWindowIcon(saved);
 }
 
 TEST_F(AboutTest, OkClosesTheWindow) {

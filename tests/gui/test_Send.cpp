@@ -264,7 +264,7 @@ TEST_F(SendWindow, CancelReturnsToTheComposingPageAtOnce) {
   EXPECT_EQ(Page(), 0);
   // GoSMS.sk keeps its handler: the result still lands in the hidden log pane.
   ASSERT_TRUE(Finished());
-  EXPECT_TRUE(Log().contains(U("Aktuálny stav kreditu: 0")));
+  EXPECT_TRUE(Log().contains(U("Aktuálny stav kreditu: 10")));
   EXPECT_EQ(Page(), 0);
 }
 

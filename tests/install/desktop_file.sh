@@ -27,4 +27,9 @@ for key in 'Comment' 'Comment\[sk\]'; do
   grep -qE "^$key=.+" <<<"$entries" || fail "the desktop file has no ${key//\\/}"
 done
 
+# The menu entry offers the demo to a newcomer.
+demo=$(awk '/^\[/ { group = $0; next } group == "[Desktop Action Demo]" && /=/' "$desktop")
+grep -qxF 'Exec=poslik --demo' <<<"$demo" || fail "the desktop file offers no demo action"
+grep -qxF 'Actions=Demo;' <<<"$entries" || fail "the desktop file lists no demo action"
+
 finish

@@ -44,6 +44,7 @@
 #include <string>
 #include <vector>
 
+#include "fakes/ConfigOverride.h"
 #include "fakes/FakeHttpServer.h"
 #include "fakes/RawSocketServer.h"
 
@@ -170,7 +171,7 @@ class FakeO2SK {
   RawSocketServer hangUp_{RawSocketServer::Mode::ReplyThenClose,
                           "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=UTF-8\r\n"
                           "Content-Length: 5000\r\n\r\n<html><head><title>SMS br"};
-  std::vector<std::pair<std::string, std::string>> savedConfig_;
+  ConfigOverride config_;
 
   mutable std::mutex mutex_;
   std::string login_ = "user";

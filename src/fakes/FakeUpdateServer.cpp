@@ -2,8 +2,6 @@
 
 #include <QTcpServer>
 
-#include "core/Config.h"
-
 namespace fakes {
 
 std::string FakeUpdateServer::Description::text() const {
@@ -14,16 +12,16 @@ std::string FakeUpdateServer::Description::text() const {
   return xml;
 }
 
-FakeUpdateServer::FakeUpdateServer() : previousBase_(Cfg("UpdateBaseURL")) {
+FakeUpdateServer::FakeUpdateServer() {
   setDescription(Description{}.text());
   server_.onGet(kPath, [this](const RecordedRequest&) {
     std::lock_guard lock(mutex_);
     return reply_;
   });
-  Config::instance().set("UpdateBaseURL", server_.baseUrl());
+  config_.set("UpdateBaseURL", server_.baseUrl());
 }
 
-FakeUpdateServer::~FakeUpdateServer() { Config::instance().set("UpdateBaseURL", previousBase_); }
+FakeUpdateServer::~FakeUpdateServer() = default;
 
 std::string FakeUpdateServer::ClosedBaseUrl() {
   QTcpServer closed;  // the port is free again once the server is closed

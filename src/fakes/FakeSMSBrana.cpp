@@ -5,7 +5,6 @@
 #include <thread>
 
 #include "core/CodePage.h"
-#include "core/Config.h"
 
 namespace fakes {
 namespace {
@@ -72,23 +71,16 @@ Reply Refusal(const char* utf8Reason) {
 
 }  // namespace
 
-FakeSMSBrana::FakeSMSBrana(FakeHttpServer::Scheme scheme)
-    : credit_(scheme),
-      send_(scheme),
-      savedCreditBase_(Cfg(kCreditKey)),
-      savedSendBase_(Cfg(kSendKey)) {
-  Config::instance().set(kCreditKey, credit_.baseUrl());
-  Config::instance().set(kSendKey, send_.baseUrl());
+FakeSMSBrana::FakeSMSBrana(FakeHttpServer::Scheme scheme) : credit_(scheme), send_(scheme) {
+  config_.set(kCreditKey, credit_.baseUrl());
+  config_.set(kSendKey, send_.baseUrl());
   auto credit = [this](const RecordedRequest& request) { return AnswerCredit(request); };
   credit_.onGet(kCreditPath, credit);
   credit_.onPost(kCreditPath, credit);
   send_.onGet(kSendPath, [this](const RecordedRequest& request) { return AnswerSend(request); });
 }
 
-FakeSMSBrana::~FakeSMSBrana() {
-  Config::instance().set(kCreditKey, savedCreditBase_);
-  Config::instance().set(kSendKey, savedSendBase_);
-}
+FakeSMSBrana::~FakeSMSBrana() = default;
 
 void FakeSMSBrana::setAccount(std::string login, std::string password) {
   std::lock_guard lock(mutex_);

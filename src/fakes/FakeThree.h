@@ -41,6 +41,7 @@
 #include <utility>
 #include <vector>
 
+#include "fakes/ConfigOverride.h"
 #include "fakes/FakeHttpServer.h"
 #include "fakes/RawSocketServer.h"
 
@@ -94,6 +95,9 @@ class FakeThree {
   void setCodeAttempts(int attempts);
   // false: no session is ever asked for a security code.
   void setAskForCode(bool ask);
+  // The form for the code also states the code, as a demo service does, whose code no SMS
+  // brings.
+  void setTellCode(bool tell);
   // The messaging site's identifier, put into the frame source and required by the send.
   void setSID(std::string sid);
   // Replaces the frame source of the frame page (empty: "smscenter_new.osp?SID=" + SID +
@@ -162,7 +166,7 @@ class FakeThree {
   RawSocketServer hangUp_{RawSocketServer::Mode::ReplyThenClose,
                           "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: 400\r\n"
                           "\r\n<html><body><span id=\"spn_WebtextFree\">"};
-  std::vector<std::pair<std::string, std::string>> savedConfig_;
+  ConfigOverride config_;
 
   mutable std::mutex mutex_;
   mutable std::condition_variable arrived_;
@@ -174,6 +178,7 @@ class FakeThree {
   std::string code_ = "123456";
   int codeAttempts_ = 3;
   bool askForCode_ = true;
+  bool tellCode_ = false;
   std::string sid_ = "12345";
   std::string frameSource_;
   bool serviceDown_ = false;

@@ -36,6 +36,7 @@
 #include <string>
 #include <vector>
 
+#include "fakes/ConfigOverride.h"
 #include "fakes/FakeHttpServer.h"
 #include "fakes/RawSocketServer.h"
 
@@ -123,7 +124,7 @@ class FakeFishText {
 
   FakeHttpServer server_;
   RawSocketServer hangUp_;
-  std::string previousBaseUrl_;
+  ConfigOverride config_;
 
   mutable std::mutex mutex_;
   std::string mobile_ = "447700900000";

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "fakes/ConfigOverride.h"
 #include "fakes/FakeHttpServer.h"
 
 namespace fakes {
@@ -58,7 +59,7 @@ class FakeUpdateServer {
 
  private:
   FakeHttpServer server_;
-  std::string previousBase_;
+  ConfigOverride config_;
   mutable std::mutex mutex_;
   Reply reply_;
 };

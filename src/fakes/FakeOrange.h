@@ -38,6 +38,7 @@
 #include <utility>
 #include <vector>
 
+#include "fakes/ConfigOverride.h"
 #include "fakes/FakeHttpServer.h"
 #include "fakes/RawSocketServer.h"
 
@@ -164,7 +165,7 @@ class FakeOrange {
   RawSocketServer hangUp_{RawSocketServer::Mode::ReplyThenClose,
                           "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: 4000\r\n"
                           "\r\n<html><body><a href=\"/do-logout\">odhl"};
-  std::vector<std::pair<std::string, std::string>> savedConfig_;
+  ConfigOverride config_;
 
   mutable std::mutex mutex_;
   std::string loginName_ = "0905123456";

@@ -4,7 +4,6 @@
 #include <chrono>
 #include <thread>
 
-#include "core/Config.h"
 #include "fakes/TestPki.h"
 
 namespace fakes {
@@ -60,14 +59,9 @@ std::vector<std::string> SplitAtCommas(const std::string& text) {
 }  // namespace
 
 FakeThree::FakeThree(FakeHttpServer::Scheme webScheme) : web_(webScheme) {
-  std::vector<std::pair<std::string, std::string>> config = {
-      {"ThreeMessagingBaseURL", messaging_.baseUrl()}, {"ThreeWebBaseURL", web_.baseUrl()}};
-  if (webScheme == FakeHttpServer::Scheme::Https)
-    config.emplace_back("CAFile", TestPki::instance().caFile);
-  for (auto& [key, value] : config) {
-    savedConfig_.emplace_back(key, Cfg(key));
-    Config::instance().set(key, value);
-  }
+  config_.set("ThreeMessagingBaseURL", messaging_.baseUrl());
+  config_.set("ThreeWebBaseURL", web_.baseUrl());
+  if (webScheme == FakeHttpServer::Scheme::Https) config_.set("CAFile", TestPki::instance().caFile);
 
   const auto serve = [this](FakeHttpServer& server, Host host, const std::string& path) {
     const Handler answer = [this, host](const RecordedRequest& r) { return Answer(host, r); };
@@ -84,10 +78,7 @@ FakeThree::FakeThree(FakeHttpServer::Scheme webScheme) : web_(webScheme) {
     serve(web_, Host::Web, path);
 }
 
-FakeThree::~FakeThree() {
-  for (auto it = savedConfig_.rbegin(); it != savedConfig_.rend(); ++it)
-    Config::instance().set(it->first, it->second);
-}
+FakeThree::~FakeThree() = default;
 
 void FakeThree::setAccount(std::string login, std::string password) {
   std::lock_guard lock(mutex_);
@@ -120,6 +111,11 @@ void FakeThree::setCodeAttempts(int attempts) {
 void FakeThree::setAskForCode(bool ask) {
   std::lock_guard lock(mutex_);
   askForCode_ = ask;
+}
+
+void FakeThree::setTellCode(bool tell) {
+  std::lock_guard lock(mutex_);
+  tellCode_ = tell;
 }
 
 void FakeThree::setSID(std::string sid) {
@@ -291,10 +287,15 @@ Reply FakeThree::Web(Call call, const RecordedRequest& request) {
                              web_.baseUrl() + SecurityPath("security-code-verification.php?4"));
     case Call::CodeForm:
       if (!session || !session->codeSent) return ToSignOn();
-      return WebPage(kSecurityTitle, "<h1>" + kSecurityTitle +
-                                         "</h1>\n<p>We have sent a security code to your "
-                                         "mobile phone. Please enter it below.</p>\n" +
-                                         CodeForm());
+      return WebPage(kSecurityTitle,
+                     "<h1>" + kSecurityTitle +
+                         "</h1>\n<p>We have sent a security code to your mobile phone. Please "
+                         "enter it below.</p>\n" +
+                         (tellCode_ ? "<p>This is a demo: no text reaches any phone. The "
+                                      "security code is " +
+                                          code_ + ".</p>\n"
+                                    : std::string()) +
+                         CodeForm());
     case Call::SubmitCode:
       return SubmitCode(request);
     case Call::Logout:

@@ -30,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "fakes/ConfigOverride.h"
 #include "fakes/FakeHttpServer.h"
 #include "fakes/RawSocketServer.h"
 
@@ -106,8 +107,7 @@ class FakeSMSBrana {
   RawSocketServer hangUp_{RawSocketServer::Mode::ReplyThenClose,
                           "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n"
                           "Content-Length: 100\r\n\r\nOK:1:1:"};
-  std::string savedCreditBase_;
-  std::string savedSendBase_;
+  ConfigOverride config_;
 
   mutable std::mutex mutex_;
   std::string login_ = "user";

@@ -37,6 +37,7 @@
 #include <string>
 #include <vector>
 
+#include "fakes/ConfigOverride.h"
 #include "fakes/FakeHttpServer.h"
 #include "fakes/RawSocketServer.h"
 
@@ -70,10 +71,8 @@ class FakeTelekom {
   };
 
   // Starts listening and points TelekomBaseURL at baseUrl() until destroyed (the previous
-  // value comes back then). With pointConfig false the configuration is left alone (a demo
-  // service that runs in its own process).
-  explicit FakeTelekom(FakeHttpServer::Scheme scheme = FakeHttpServer::Scheme::Http,
-                       bool pointConfig = true);
+  // value comes back then).
+  explicit FakeTelekom(FakeHttpServer::Scheme scheme = FakeHttpServer::Scheme::Http);
   ~FakeTelekom();
   FakeTelekom(const FakeTelekom&) = delete;
   FakeTelekom& operator=(const FakeTelekom&) = delete;
@@ -146,8 +145,7 @@ class FakeTelekom {
 
   // Stopped first when the fake ends, so that no answer runs on a half-destroyed fake.
   std::unique_ptr<FakeHttpServer> server_;
-  std::string previousBaseUrl_;
-  bool pointedConfig_ = false;
+  ConfigOverride config_;
 
   mutable std::mutex mutex_;
   std::condition_variable stopping_;

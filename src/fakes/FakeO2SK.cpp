@@ -6,7 +6,6 @@
 #include <thread>
 
 #include "core/CodePage.h"
-#include "core/Config.h"
 
 namespace fakes {
 namespace {
@@ -118,12 +117,8 @@ std::string AuthStatusNotice(const std::string& status) {
 }  // namespace
 
 FakeO2SK::FakeO2SK(FakeHttpServer::Scheme scheme) : portal_(scheme), auth_(scheme) {
-  for (const auto& [key, value] :
-       {std::pair<std::string, std::string>{"O2SKPortalBaseURL", portal_.baseUrl()},
-        {"O2SKAuthBaseURL", auth_.baseUrl()}}) {
-    savedConfig_.emplace_back(key, Cfg(key));
-    Config::instance().set(key, value);
-  }
+  config_.set("O2SKPortalBaseURL", portal_.baseUrl());
+  config_.set("O2SKAuthBaseURL", auth_.baseUrl());
   auto serveOn = [this](FakeHttpServer& server, Host host,
                         std::initializer_list<const char*> paths) {
     for (const char* path : paths)
@@ -135,10 +130,7 @@ FakeO2SK::FakeO2SK(FakeHttpServer::Scheme scheme) : portal_(scheme), auth_(schem
   serveOn(auth_, Host::Auth, {kAuthorizePath, kLoginFormPath, kCommonAuthPath, kConsentFormPath});
 }
 
-FakeO2SK::~FakeO2SK() {
-  for (auto it = savedConfig_.rbegin(); it != savedConfig_.rend(); ++it)
-    Config::instance().set(it->first, it->second);
-}
+FakeO2SK::~FakeO2SK() = default;
 
 void FakeO2SK::setAccount(std::string login, std::string password) {
   std::lock_guard lock(mutex_);

@@ -4,8 +4,6 @@
 #include <random>
 #include <thread>
 
-#include "core/Config.h"
-
 namespace fakes {
 namespace {
 
@@ -55,8 +53,7 @@ FakeFishText::FakeFishText(FakeHttpServer::Scheme scheme)
       hangUp_(RawSocketServer::Mode::ReplyThenClose,
               "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=UTF-8\r\n"
               "Content-Length: 4000\r\n\r\n<html><body><div id=\"menu\"><a href=\"/cgi-bin/"),
-      previousBaseUrl_(Cfg("FishTextBaseURL")) {
-  Config::instance().set("FishTextBaseURL", server_.baseUrl());
+      config_("FishTextBaseURL", server_.baseUrl()) {
   auto answer = [this](const RecordedRequest& request) { return Answer(request); };
   server_.onPost(kAccountPath, answer);
   server_.onGet(kAccountPath, answer);
@@ -64,7 +61,7 @@ FakeFishText::FakeFishText(FakeHttpServer::Scheme scheme)
   server_.onPost(kSendPath, answer);
 }
 
-FakeFishText::~FakeFishText() { Config::instance().set("FishTextBaseURL", previousBaseUrl_); }
+FakeFishText::~FakeFishText() = default;
 
 void FakeFishText::setAccount(std::string mobile, std::string password) {
   std::lock_guard lock(mutex_);

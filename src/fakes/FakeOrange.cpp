@@ -6,7 +6,6 @@
 #include <thread>
 
 #include "core/CodePage.h"
-#include "core/Config.h"
 #include "fakes/TestPki.h"
 
 namespace fakes {
@@ -66,13 +65,9 @@ std::string Html(const std::string& title, const std::string& body) {
 }  // namespace
 
 FakeOrange::FakeOrange(FakeHttpServer::Scheme scheme) : portal_(scheme), loginSite_(scheme) {
-  auto set = [this](const char* key, std::string value) {
-    savedConfig_.emplace_back(key, Cfg(key));
-    Config::instance().set(key, std::move(value));
-  };
-  set("OrangePortalBaseURL", portal_.baseUrl());
-  set("OrangeLoginBaseURL", loginSite_.baseUrl());
-  if (scheme == FakeHttpServer::Scheme::Https) set("CAFile", TestPki::instance().caFile);
+  config_.set("OrangePortalBaseURL", portal_.baseUrl());
+  config_.set("OrangeLoginBaseURL", loginSite_.baseUrl());
+  if (scheme == FakeHttpServer::Scheme::Https) config_.set("CAFile", TestPki::instance().caFile);
 
   auto route = [this](FakeHttpServer& server, const char* method, const char* path, Call call) {
     server.on(method, path,
@@ -88,10 +83,7 @@ FakeOrange::FakeOrange(FakeHttpServer::Scheme scheme) : portal_(scheme), loginSi
   route(loginSite_, "GET", kDeclinePath, Call::Decline);
 }
 
-FakeOrange::~FakeOrange() {
-  for (auto it = savedConfig_.rbegin(); it != savedConfig_.rend(); ++it)
-    Config::instance().set(it->first, it->second);
-}
+FakeOrange::~FakeOrange() = default;
 
 void FakeOrange::setAccount(std::string login, std::string password) {
   std::lock_guard lock(mutex_);

@@ -6,8 +6,6 @@
 #include <chrono>
 #include <sstream>
 
-#include "core/Config.h"
-
 namespace fakes {
 namespace {
 
@@ -41,17 +39,14 @@ std::string Joined(const std::vector<std::string>& items, const char* separator)
 
 }  // namespace
 
-FakeTelekom::FakeTelekom(FakeHttpServer::Scheme scheme, bool pointConfig)
+FakeTelekom::FakeTelekom(FakeHttpServer::Scheme scheme)
     : server_(std::make_unique<FakeHttpServer>(scheme)) {
   auto answer = [this](const RecordedRequest& request) { return Answer(request); };
   server_->onPost(kLoginPath, answer);
   server_->onGet(kCreditPath, answer);
   server_->onPost(kSendPath, answer);
   server_->onGet(kLogoutPath, answer);
-  if (pointConfig) {
-    previousBaseUrl_ = Cfg(kConfigKey);
-    pointedConfig_ = Config::instance().set(kConfigKey, server_->baseUrl());
-  }
+  config_.set(kConfigKey, server_->baseUrl());
 }
 
 FakeTelekom::~FakeTelekom() {
@@ -62,7 +57,6 @@ FakeTelekom::~FakeTelekom() {
   stopping_.notify_all();
   server_.reset();
   hangUps_.clear();
-  if (pointedConfig_) Config::instance().set(kConfigKey, previousBaseUrl_);
 }
 
 void FakeTelekom::setAccount(std::string login, std::string password) {

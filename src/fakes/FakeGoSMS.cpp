@@ -1,7 +1,10 @@
 #include "fakes/FakeGoSMS.h"
 
 #include <QCryptographicHash>
+#include <algorithm>
 #include <chrono>
+#include <cstddef>
+#include <cstdio>
 #include <thread>
 
 #include "core/CodePage.h"
@@ -11,6 +14,31 @@ namespace fakes {
 namespace {
 
 Reply Plain(std::string body) { return Reply::Text(std::move(body), "text/plain"); }
+
+// "12.345" for 12345 thousandths.
+std::string Amount(long long milli) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%lld.%03lld", milli / 1000, milli % 1000);
+  return text;
+}
+
+// A number the service sends to: digits with an optional leading "+", 9 to 15 of them.
+bool ValidNumber(const std::string& number) {
+  const size_t start = !number.empty() && number[0] == '+' ? 1 : 0;
+  const size_t digits = number.size() - start;
+  if (digits < 9 || digits > 15) return false;
+  return std::all_of(number.begin() + static_cast<std::ptrdiff_t>(start), number.end(),
+                     [](char c) { return c >= '0' && c <= '9'; });
+}
+
+std::vector<std::string> SplitAtCommas(const std::string& text) {
+  std::vector<std::string> items;
+  size_t start = 0;
+  for (size_t comma; (comma = text.find(',', start)) != std::string::npos; start = comma + 1)
+    items.push_back(text.substr(start, comma - start));
+  items.push_back(text.substr(start));
+  return items;
+}
 
 }  // namespace
 
@@ -29,6 +57,26 @@ void FakeGoSMS::setAccount(std::string login, std::string password) {
 void FakeGoSMS::setToken(std::string token) {
   std::lock_guard lock(mutex_);
   token_ = std::move(token);
+}
+
+void FakeGoSMS::setCreditMilli(long long credit) {
+  std::lock_guard lock(mutex_);
+  creditMilli_ = credit;
+}
+
+void FakeGoSMS::setPriceMilli(long long price) {
+  std::lock_guard lock(mutex_);
+  priceMilli_ = price;
+}
+
+long long FakeGoSMS::creditMilli() const {
+  std::lock_guard lock(mutex_);
+  return creditMilli_;
+}
+
+std::vector<FakeGoSMS::Message> FakeGoSMS::sent() const {
+  std::lock_guard lock(mutex_);
+  return sent_;
 }
 
 void FakeGoSMS::setCreditReply(std::string body) {
@@ -92,9 +140,11 @@ Reply FakeGoSMS::Answer(const RecordedRequest& request) {
     case Call::Token:
       return Plain(token_);
     case Call::Credit:
-      return Plain(Authorised(request) ? creditReply_ : "ERR_AUTH");
+      if (!Authorised(request)) return Plain("ERR_AUTH");
+      return Plain(creditReply_.value_or("CREDIT=" + Amount(creditMilli_) + "\n"));
     case Call::Send:
-      return Plain(Authorised(request) ? sendReply_ : "ERR_AUTH");
+      if (!Authorised(request)) return Plain("ERR_AUTH");
+      return Plain(sendReply_ ? *sendReply_ : Send(request));
     case Call::Unknown:
       break;
   }
@@ -105,6 +155,22 @@ bool FakeGoSMS::Authorised(const RecordedRequest& request) const {
   const std::string login = request.queryParam("login");
   const bool known = login == login_ || login == Cp1250ToUtf8(login_);
   return known && request.queryParam("auth") == Digest(token_, password_);
+}
+
+std::string FakeGoSMS::Send(const RecordedRequest& request) {
+  Message m{SplitAtCommas(request.queryParam("number")), request.queryParam("message"), 0, 0};
+  // The engine writes the first "+" as "00"; the service takes both forms.
+  const auto valid = [](const std::string& number) {
+    return ValidNumber(number.rfind("00", 0) == 0 ? "+" + number.substr(2) : number);
+  };
+  if (!std::all_of(m.numbers.begin(), m.numbers.end(), valid)) return "ERR_WRONG_NUMBER";
+  m.parts = m.text.size() <= 160 ? 1 : int((m.text.size() + 152) / 153);
+  m.costMilli = priceMilli_ * m.parts * static_cast<long long>(m.numbers.size());
+  if (m.costMilli > creditMilli_) return "ERR_CREDIT";
+  creditMilli_ -= m.costMilli;
+  const std::string price = Amount(m.costMilli);
+  sent_.push_back(std::move(m));
+  return "OK\nCREDIT_AFTER=" + Amount(creditMilli_) + "\nPRICE=" + price + "\n";
 }
 
 }  // namespace fakes
