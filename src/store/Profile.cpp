@@ -501,7 +501,8 @@ std::string UnescapeLineBreaks(std::string_view text) {
   out.reserve(text.size());
   for (size_t at = 0;;) {
     const size_t bars = text.find("|||", at);
-    out.append(text.substr(at, bars == std::string_view::npos ? std::string_view::npos : bars - at));
+    out.append(
+        text.substr(at, bars == std::string_view::npos ? std::string_view::npos : bars - at));
     if (bars == std::string_view::npos) return out;
     out.append("\r\n");
     at = bars + 3;
