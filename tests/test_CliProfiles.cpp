@@ -33,18 +33,8 @@ constexpr bool kSanitized = true;  // the program reserves more address space th
 constexpr bool kSanitized = false;
 #endif
 
-class CliProfiles : public CliTest {
+class CliProfiles : public GoSMSCliTest {
  protected:
-  void SetUp() override {
-    api.setAccount("jano", "tajne");
-    api.setToken("t0ken");
-    WriteConfig({});
-  }
-  void WriteConfig(const std::string& extra) {
-    CliTest::WriteConfig("GoSMSBaseURL=" + api.baseUrl() +
-                         "\nGoSMSDigestPrefix=" + Cfg("GoSMSDigestPrefix") +
-                         "\nGoSMSDigestSuffix=" + Cfg("GoSMSDigestSuffix") + "\n" + extra);
-  }
   // "Jano" with one GoSMS.sk account, already converted: opening it writes nothing.
   void MakeJano() {
     MakeProfile("Jano", {{"Go", "jano", "tajne", 5}}, [](TMemStreamIniFile& doc) {
@@ -87,8 +77,6 @@ class CliProfiles : public CliTest {
     for (const TPKonto& a : ReadAccounts(*LoadProfile("Jano"))) names.push_back(a.Name);
     return names;
   }
-
-  fakes::FakeGoSMS api;
 };
 
 }  // namespace

@@ -29,9 +29,7 @@ class SharedProfile : public MainWindowTest {
  protected:
   void SetUp() override {
     api.setAccount("jano", "tajne");
-    WriteCliConfig(data.path(), "GoSMSBaseURL=" + api.baseUrl() +
-                                    "\nGoSMSDigestPrefix=" + Cfg("GoSMSDigestPrefix") +
-                                    "\nGoSMSDigestSuffix=" + Cfg("GoSMSDigestSuffix"));
+    WriteCliConfig(data.path(), GoSMSConfigLines(api.baseUrl()));
   }
   void OpenJano(const std::map<std::string, std::string>& setup = {}) {
     std::map<std::string, std::string> values = {{"Version", "41"}};

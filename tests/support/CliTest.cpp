@@ -10,6 +10,7 @@
 #include <chrono>
 #include <csignal>
 
+#include "core/Config.h"
 #include "store/MemStreamIniFile.h"
 #include "store/Profile.h"
 
@@ -21,6 +22,21 @@ void WriteCliConfig(const QString& dataDir, const std::string& lines) {
 }
 
 void CliTest::WriteConfig(const std::string& lines) { WriteCliConfig(data.path(), lines); }
+
+void GoSMSCliTest::SetUp() {
+  api.setAccount("jano", "tajne");
+  api.setToken("t0ken");
+  WriteConfig({});
+}
+
+void GoSMSCliTest::WriteConfig(const std::string& extra) {
+  CliTest::WriteConfig(GoSMSConfigLines(api.baseUrl()) + extra);
+}
+
+std::string GoSMSConfigLines(const std::string& baseUrl) {
+  return "GoSMSBaseURL=" + baseUrl + "\nGoSMSDigestPrefix=" + Cfg("GoSMSDigestPrefix") +
+         "\nGoSMSDigestSuffix=" + Cfg("GoSMSDigestSuffix") + "\n";
+}
 
 Outcome CliTest::Run(const QStringList& args, const QByteArray& input,
                      const std::optional<QString>& profilePassword) {

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "fakes/FakeGoSMS.h"
 #include "store/Accounts.h"
 #include "store/ListStore.h"
 #include "support/TestSupport.h"
@@ -36,6 +37,8 @@ inline bool Contains(const std::string& text, const std::string& part) {
 
 // poslik.conf in dataDir for the program: the given lines and short time-outs.
 void WriteCliConfig(const QString& dataDir, const std::string& lines);
+// The lines that point GoSMS.sk at a fake at baseUrl, with this process's digest strings.
+std::string GoSMSConfigLines(const std::string& baseUrl);
 // poslik-cli started on dataDir (which holds its poslik.conf), its input written and closed;
 // prepare may set the process up further before it starts. FinishCli waits for its end.
 std::unique_ptr<QProcess> StartCli(const QString& dataDir, const QStringList& args,
@@ -80,4 +83,14 @@ class CliTest : public ::testing::Test {
   std::vector<ListEntry> History(const std::string& profile);
 
   ScopedDataDir data;
+};
+
+// poslik-cli against the fake GoSMS.sk API (account "jano", password "tajne", token "t0ken")
+// with a poslik.conf that points there; WriteConfig adds further lines.
+class GoSMSCliTest : public CliTest {
+ protected:
+  void SetUp() override;
+  void WriteConfig(const std::string& extra);
+
+  fakes::FakeGoSMS api;
 };
