@@ -145,22 +145,6 @@ class TProfileLock {
 
 // Reads to the end: one byte more than expected shows the end without growing the buffer,
 // which would copy the whole of it.
-// The whole file as it is now, also one that grows while it is read.
-bool ReadWholeFile(QFile& file, std::string& data) {
-  data.clear();
-  data.resize(size_t(std::max<qint64>(file.size(), 0)));
-  size_t filled = 0;
-  for (;;) {
-    if (filled == data.size()) data.resize(data.size() + 65536);
-    const qint64 got = file.read(data.data() + filled, qint64(data.size() - filled));
-    if (got < 0) return false;
-    if (got == 0) break;
-    filled += size_t(got);
-  }
-  data.resize(filled);
-  return true;
-}
-
 bool ReadAll(int fd, std::string& data, size_t expected) {
   data.clear();
   data.resize(expected + 1);
@@ -445,18 +429,22 @@ bool ProfilePasswordMatches(const TMemStreamIniFile& doc, const std::string& typ
 
 namespace {
 
-// Whether the profile's file is in the sealed form, which only its password opens.
-// A FIFO or another non-regular file in the profile's place is not waited on.
-bool IsSealedProfile(const std::string& name) {
-  const int fd =
-      ::open(Native(GetProfileFileName(name)).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+// The bytes of the profile's file as they are, without deciphering. A FIFO or another
+// non-regular file in the profile's place is not waited on.
+bool ReadRawProfile(const QString& path, std::string& data) {
+  const int fd = ::open(Native(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat info {};
-  std::string head;
   const bool read = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
-                    ReadAll(fd, head, size_t(std::max<off_t>(info.st_size, 0)));
+                    ReadAll(fd, data, size_t(std::max<off_t>(info.st_size, 0)));
   ::close(fd);
-  return read && IsSealedFile(head);
+  return read;
+}
+
+// Whether the profile's file is in the sealed form, which only its password opens.
+bool IsSealedProfile(const std::string& name) {
+  std::string data;
+  return ReadRawProfile(GetProfileFileName(name), data) && IsSealedFile(data);
 }
 
 }  // namespace
@@ -468,32 +456,35 @@ bool IsProfileProtected(const std::string& name) {
 }
 
 TUnlock UnlockProfile(const std::string& name, const std::string& typed) {
-  if (!IsValidProfileName(name)) {
+  QString path;
+  if (!ProfilePath(name, path, true)) return TUnlock::Damaged;
+  // The file as it is under the lock decides: no other process converts it meanwhile.
+  const TProfileLock lock(path);
+  if (!lock.Held()) {
     ShowLoadError();
     return TUnlock::Damaged;
   }
-  QFile file(GetProfileFileName(name));
   std::string data;
-  if (file.open(QIODevice::ReadOnly) && ReadWholeFile(file, data) && IsSealedFile(data)) {
-    const TUnlock unlocked = UnlockSealedFile(file.fileName(), data, typed);
+  if (ReadRawProfile(path, data) && IsSealedFile(data)) {
+    const TUnlock unlocked = UnlockSealedFile(path, data, typed);
     if (unlocked == TUnlock::Damaged) ShowLoadError();
     return unlocked;
   }
-  const auto doc = LoadProfile(name);
+  const auto doc = ReadProfileFile(path);          // creates a missing profile
   if (doc->LoadFailed()) return TUnlock::Damaged;  // the load message was shown
   if (!doc->ReadBool("Setup", "Security", false)) return TUnlock::Opened;
   if (!ProfilePasswordMatches(*doc, typed)) return TUnlock::WrongPassword;
   // A protected profile of the older form is sealed at once: its file gives the password
   // away to anyone who can read it.
-  if (IsProtectedProfileText(doc->SaveToStream())) SaveProfile(name, *doc);
+  const std::string text(doc->LoadedText());
+  if (IsProtectedProfileText(text) && !WriteProfileFile(path, text)) ShowSaveError();
   return TUnlock::Opened;
 }
 
 bool CheckProfilePassword(const std::string& name, const std::string& typed) {
   if (!IsValidProfileName(name)) return false;
-  QFile file(GetProfileFileName(name));
   std::string data;
-  if (file.open(QIODevice::ReadOnly) && ReadWholeFile(file, data) && IsSealedFile(data))
+  if (ReadRawProfile(GetProfileFileName(name), data) && IsSealedFile(data))
     return IsSealPassword(data, typed);
   return ProfilePasswordMatches(*LoadProfile(name), typed);
 }

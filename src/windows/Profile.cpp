@@ -1,8 +1,5 @@
 #include "windows/Profile.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <QCollator>
 #include <QFile>
 #include <QPainter>
@@ -11,7 +8,6 @@
 #include "core/CodePage.h"
 #include "core/Funkcie.h"
 #include "core/Platform.h"
-#include "core/PrivateFiles.h"
 #include "store/Profile.h"
 #include "ui_Profile.h"
 #include "windows/LayoutScale.h"
