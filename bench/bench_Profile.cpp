@@ -1,7 +1,7 @@
 // The cost of one profile load and one save on a large profile (20,000 history entries,
 // 2,000 contacts, 500 templates), beside the same content kept through QSettings' INI
-// format and beside the bare cost of reading and deciphering the file; and the list
-// reader and writer on it.
+// format and beside the bare cost of reading and deciphering the file; the same profile
+// sealed, and the derivation of its key; and the list reader and writer on it.
 #include <benchmark/benchmark.h>
 
 #include <QFile>
@@ -88,6 +88,38 @@ void BM_SaveProfile(benchmark::State& state) {
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(fixture->text.size()));
 }
 
+// The same profile protected by a password: sealed. The key is derived once per opening
+// (BM_DeriveSealKey); every later load and save of the run uses it.
+TMemStreamIniFile Protected() {
+  TMemStreamIniFile doc = fixture->doc;
+  doc.WriteBool("Setup", "Security", true);
+  return doc;
+}
+
+void BM_LoadSealedProfile(benchmark::State& state) {
+  SaveProfile(kProfile, Protected());
+  for (auto _ : state) {
+    auto doc = LoadProfile(kProfile);
+    benchmark::DoNotOptimize(doc.get());
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(fixture->text.size()));
+}
+
+void BM_SaveSealedProfile(benchmark::State& state) {
+  const TMemStreamIniFile doc = Protected();
+  SaveProfile(kProfile, doc);
+  for (auto _ : state) benchmark::DoNotOptimize(SaveProfile(kProfile, doc));
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(fixture->text.size()));
+}
+
+void BM_DeriveSealKey(benchmark::State& state) {
+  const TSealParams params = NewSealParams();
+  for (auto _ : state) {
+    TSealKey key;
+    benchmark::DoNotOptimize(key.Derive("heslo", params));
+  }
+}
+
 void BM_QSettingsLoad(benchmark::State& state) {
   WriteQSettings(fixture->iniPath);
   for (auto _ : state) {
@@ -154,6 +186,9 @@ void BM_ReadHistory(benchmark::State& state) {
 #define POSLIK_BENCH(fn) BENCHMARK(fn)->Unit(benchmark::kMillisecond)->UseRealTime()
 POSLIK_BENCH(BM_LoadProfile);
 POSLIK_BENCH(BM_SaveProfile);
+POSLIK_BENCH(BM_LoadSealedProfile);
+POSLIK_BENCH(BM_SaveSealedProfile);
+POSLIK_BENCH(BM_DeriveSealKey);
 POSLIK_BENCH(BM_QSettingsLoad);
 POSLIK_BENCH(BM_QSettingsSave);
 POSLIK_BENCH(BM_ReadAndDecipher);

@@ -4,7 +4,6 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <vector>
 
 #include "core/Funkcie.h"
 #include "store/Ciphers.h"
@@ -57,24 +56,30 @@ struct TLine {
   std::string_view Text;  // trimmed, without the line end
 };
 
-// The lines of a text as the document splits them: at CR LF, CR or LF; up to the first NUL.
-std::vector<TLine> Lines(std::string_view text) {
-  text = text.substr(0, text.find('\0'));
-  std::vector<TLine> lines;
-  for (size_t at = 0; at < text.size();) {
-    size_t end = text.find_first_of("\r\n", at);
-    const size_t stop = end == std::string_view::npos ? text.size() : end;
+// The lines of a text one after another, as the document splits them: at CR LF, CR or LF,
+// up to the first NUL. A reader stops where it has what it needs.
+class TLines {
+ public:
+  explicit TLines(std::string_view text) : text_(text.substr(0, text.find('\0'))) {}
+  bool Next(TLine& line) {
+    if (at_ >= text_.size()) return false;
+    size_t end = text_.find_first_of("\r\n", at_);
+    const size_t stop = end == std::string_view::npos ? text_.size() : end;
     if (end == std::string_view::npos)
-      end = text.size();
-    else if (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n')
+      end = text_.size();
+    else if (text_[end] == '\r' && end + 1 < text_.size() && text_[end + 1] == '\n')
       end += 2;
     else
       end += 1;
-    lines.push_back({at, end, TrimBlanks(text.substr(at, stop - at))});
-    at = end;
+    line = {at_, end, TrimBlanks(text_.substr(at_, stop - at_))};
+    at_ = end;
+    return true;
   }
-  return lines;
-}
+
+ private:
+  const std::string_view text_;
+  size_t at_ = 0;
+};
 
 bool IsSectionLine(std::string_view line) {
   return line.size() >= 2 && line.front() == '[' && line.back() == ']';
@@ -90,23 +95,42 @@ bool IsPassEntry(std::string_view line) {
          LowerAscii(TrimBlanks(line.substr(0, eq))) == kPassKey;
 }
 
+// Reads up to the next "Setup" section line; false when there is none.
+bool NextSetupSection(TLines& lines, TLine& line) {
+  while (lines.Next(line))
+    if (IsSetupSection(line.Text)) return true;
+  return false;
+}
+
+// The line as it stands in the text, with the value of its entry replaced.
+std::string WithValue(std::string_view text, const TLine& line, std::string_view value) {
+  const std::string_view raw = text.substr(line.From, line.End - line.From);
+  std::string out(raw.substr(0, raw.find('=') + 1));
+  out += value;
+  out.append(raw.substr(raw.find_last_not_of("\r\n") + 1));
+  return out;
+}
+
 // The first "Setup" section of the text alone, as the document reads it.
-TMemStreamIniFile SetupOf(const std::vector<TLine>& lines, std::string_view text) {
+TMemStreamIniFile SetupOf(std::string_view text) {
   TMemStreamIniFile setup;
-  for (size_t i = 0; i < lines.size(); ++i) {
-    if (!IsSetupSection(lines[i].Text)) continue;
-    size_t end = i + 1;
-    while (end < lines.size() && !IsSectionLine(lines[end].Text)) ++end;
-    const size_t to = end < lines.size() ? lines[end].From : text.size();
-    setup.LoadFromStream(text.substr(lines[i].From, to - lines[i].From));
-    break;
-  }
+  TLines lines(text);
+  TLine line{};
+  if (!NextSetupSection(lines, line)) return setup;
+  const size_t from = line.From;
+  size_t to = text.size();
+  while (lines.Next(line))
+    if (IsSectionLine(line.Text)) {
+      to = line.From;
+      break;
+    }
+  setup.LoadFromStream(text.substr(from, to - from));
   return setup;
 }
 
 // The password of a protected profile's text; nothing for any other text.
 std::optional<std::string> ProtectingPassword(std::string_view text) {
-  const TMemStreamIniFile setup = SetupOf(Lines(text), text);
+  const TMemStreamIniFile setup = SetupOf(text);
   if (!setup.ReadBool("Setup", "Security", false)) return std::nullopt;
   std::string password = DecryptPassword(setup.ReadString("Setup", "Pass", ""));
   if (password.empty()) return std::nullopt;
@@ -117,38 +141,33 @@ std::optional<std::string> ProtectingPassword(std::string_view text) {
 std::string WithoutPassword(std::string_view text) {
   std::string out;
   out.reserve(text.size());
+  size_t copied = 0;
   bool inSetup = false;
-  for (const TLine& line : Lines(text)) {
-    const std::string_view raw = text.substr(line.From, line.End - line.From);
+  TLines lines(text);
+  for (TLine line; lines.Next(line);) {
     if (IsSectionLine(line.Text)) inSetup = IsSetupSection(line.Text);
-    if (inSetup && IsPassEntry(line.Text)) {
-      out.append(raw.substr(0, raw.find('=') + 1));
-      out.append(raw.substr(raw.find_last_not_of("\r\n") + 1));
-    } else {
-      out.append(raw);
-    }
+    if (!inSetup || !IsPassEntry(line.Text)) continue;
+    out.append(text.substr(copied, line.From - copied));
+    out += WithValue(text, line, "");
+    copied = line.End;
   }
+  out.append(text.substr(copied));
   return out;
 }
 
 // The text with the password's stored form in the first "Pass" entry of its first "Setup"
 // section, where the document reads it.
 std::string WithPassword(std::string_view text, std::string_view password) {
-  const std::string stored = EncryptPassword(password);
-  const std::vector<TLine> lines = Lines(text);
-  for (size_t i = 0; i < lines.size(); ++i) {
-    if (!IsSetupSection(lines[i].Text)) continue;
-    for (size_t j = i + 1; j < lines.size() && !IsSectionLine(lines[j].Text); ++j) {
-      if (!IsPassEntry(lines[j].Text)) continue;
-      const std::string_view raw = text.substr(lines[j].From, lines[j].End - lines[j].From);
-      std::string out(text.substr(0, lines[j].From));
-      out.append(raw.substr(0, raw.find('=') + 1));
-      out += stored;
-      out.append(raw.substr(raw.find_last_not_of("\r\n") + 1));
-      out.append(text.substr(lines[j].End));
+  TLines lines(text);
+  TLine line{};
+  if (NextSetupSection(lines, line)) {
+    while (lines.Next(line) && !IsSectionLine(line.Text)) {
+      if (!IsPassEntry(line.Text)) continue;
+      std::string out(text.substr(0, line.From));
+      out += WithValue(text, line, EncryptPassword(password));
+      out.append(text.substr(line.End));
       return out;
     }
-    break;
   }
   return std::string(text);  // sealed without an entry: nothing to put back
 }
