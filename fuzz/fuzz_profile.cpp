@@ -1,12 +1,15 @@
 // Feeds arbitrary bytes to the profile document as the text of a deciphered profile file,
-// runs the older-layout conversion on it and checks that the text form survives a reload.
+// runs the older-layout conversion on it and checks that the text form survives a reload;
+// and to the reader of a sealed file and the test for a protected profile's text.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 
+#include "store/Ciphers.h"
 #include "store/MemStreamIniFile.h"
 #include "store/Profile.h"
+#include "store/ProfileSeal.h"
 
 namespace {
 
@@ -20,11 +23,31 @@ void Check(bool condition) {
   if (!condition) std::abort();
 }
 
+// A key of the cheapest cost the reader takes, made once.
+const TSealKey& FuzzKey() {
+  static const TSealKey key = [] {
+    TSealParams params;
+    params.Passes = 1;
+    params.MemoryKiB = 8;
+    TSealKey k;
+    Check(k.Derive("fuzz", params));
+    return k;
+  }();
+  return key;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  // As a sealed file: refused or opened, its header read within its bytes.
+  std::string opened;
+  const TUnseal unsealed = UnsealProfile(bytes, FuzzKey(), opened);
+  Check(unsealed == TUnseal::Opened || opened.empty());
+  IsProtectedProfileText(bytes);
+
   TMemStreamIniFile doc;
-  doc.LoadFromStream(std::string_view(reinterpret_cast<const char*>(data), size));
+  doc.LoadFromStream(bytes);
 
   // A loaded document's text form reads back as itself, through text and through lines.
   const std::string loaded = doc.SaveToStream();
