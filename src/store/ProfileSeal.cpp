@@ -280,6 +280,8 @@ bool IsSealPassword(std::string_view bytes, const std::string& typed) {
   TSealParams params;
   TSealKey key;
   std::string text;
-  return ReadSealParams(bytes, params) && key.Derive(typed, params) &&
-         UnsealProfile(bytes, key, text) != TUnseal::WrongKey;
+  const bool matches = ReadSealParams(bytes, params) && key.Derive(typed, params) &&
+                       UnsealProfile(bytes, key, text) != TUnseal::WrongKey;
+  Wipe(text);
+  return matches;
 }
