@@ -37,7 +37,8 @@ enum class TUnlock {
 // Derives the key of the sealed file bytes (read from path) from the typed password
 // (Windows-1250) and holds it when it opens the file.
 TUnlock UnlockSealedFile(const QString& path, std::string_view bytes, const std::string& typed);
-// Whether typed is the password of the sealed file bytes, without holding anything.
+// Whether typed is the password of the sealed file bytes (by the password check, so that a
+// profile whose text was damaged can still be renamed or deleted), holding nothing.
 bool IsSealPassword(std::string_view bytes, const std::string& typed);
 
 // Forgets every held key, wiping it, as the end of the program does.
