@@ -1,6 +1,7 @@
 // The cost of one profile load and one save on a large profile (20,000 history entries,
 // 2,000 contacts, 500 templates), beside the same content kept through QSettings' INI
-// format and beside the bare cost of reading and deciphering the file.
+// format and beside the bare cost of reading and deciphering the file; and the list
+// reader and writer on it.
 #include <benchmark/benchmark.h>
 
 #include <QFile>
@@ -11,7 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "ProfileContent.h"
 #include "core/CodePage.h"
+#include "store/ListStore.h"
 #include "store/Profile.h"
 #include "support/TestSupport.h"
 
@@ -30,85 +33,21 @@ struct Fixture {
     QString group, key, value;
   };
   std::vector<Value> values;
-  std::vector<std::vector<std::string>> history;  // the history rows, made once
+  std::vector<ListEntry> history;  // the history rows, made once
 };
 Fixture* fixture = nullptr;
 
-std::string Num(int i) { return std::to_string(i); }
-
-using Rows = std::vector<std::vector<std::string>>;
-
-Rows MakeRows(int count, std::vector<std::string> (*row)(int)) {
-  Rows rows;
-  for (int i = 0; i < count; ++i) rows.push_back(row(i));
-  return rows;
-}
-
-// A list in the layout of the main window's lists: caption, count of further texts, texts.
-void AddList(TMemStreamIniFile& doc, const char* section, const Rows& rows) {
-  doc.WriteInteger(section, "Count", int(rows.size()));
-  for (int i = 0; i < int(rows.size()); ++i) {
-    const std::vector<std::string>& texts = rows[size_t(i)];
-    const std::string prefix = "Items" + Num(i) + "_";
-    doc.WriteString(section, prefix + "Text", texts[0]);
-    doc.WriteInteger(section, prefix + "Count", int(texts.size()) - 1);
-    for (size_t s = 1; s < texts.size(); ++s)
-      doc.WriteString(section, prefix + "Sub" + Num(int(s) - 1) + "_Text", texts[s]);
-  }
-}
-
-// Date and time, number, message, account.
-std::vector<std::string> HistoryRow(int i) {
-  char when[32];
-  std::snprintf(when, sizeof when, "%02d.%02d.2009 %02d:%02d:%02d", 1 + i % 28, 1 + i % 12, i % 24,
-                i % 60, (i * 7) % 60);
-  return {when, "0905 " + Num(100 + i % 900) + " " + Num(100 + (i * 7) % 900),
-          EscapeLineBreaks(Utf8ToCp1250("Ahoj, dnes večer o siedmej pred kinom? Prines lístky, "
-                                        "ja kúpim popcorn.\r\nĎakujem, ozvi sa čím skôr. ") +
-                           Num(i)),
-          i % 3 ? "Telekom" : "GoSMS"};
-}
-
-// Name, number, group.
-std::vector<std::string> ContactRow(int i) {
-  return {Utf8ToCp1250("Ján Novák ") + Num(i),
-          "0911 " + Num(100 + i % 900) + " " + Num(100 + (i * 3) % 900),
-          Utf8ToCp1250(i % 4 ? "Rodina" : "Práca")};
-}
-
-std::vector<std::string> TemplateRow(int i) {
-  return {Utf8ToCp1250("Prídem neskôr, som na ceste. Zavolám ti, keď budem doma. Šablóna ") +
-          Num(i)};
-}
-
 void BuildFixture(Fixture& f) {
-  TMemStreamIniFile& doc = f.doc;
-  doc.WriteInteger("Setup", "Version", 41);
-  for (const char* key :
-       {"Update",        "Tray",         "MinToTray",       "UserAgent",       "ConfirmExit",
-        "ConfirmSend",   "History",      "AfterSend_Clear", "AfterSend_Color", "Security",
-        "SMSTextMemory", "SMSNumMemory", "SaveAllways",     "Proxy",           "ProxyPort",
-        "FormWidth",     "FormHeight",   "Konto",           "Operator",        "LongSMS"})
-    doc.WriteInteger("Setup", key, 1);
-  doc.WriteString("Setup", "Pass", EncryptPassword("heslo"));
-  doc.WriteInteger("Konta", "Pocet", 3);
-  for (int i = 0; i < 3; ++i) {
-    doc.WriteString("Konta", "Item" + Num(i), "Konto " + Num(i));
-    doc.WriteString("Konta", "ItemP" + Num(i), EncryptPassword("tajne" + Num(i)));
-    doc.WriteString("Konta", "ItemN" + Num(i), "0905123456");
-    doc.WriteInteger("Konta", "ItemT" + Num(i), 2 + i);
-  }
-  f.history = MakeRows(20000, HistoryRow);
-  AddList(doc, "Kontakty", MakeRows(2000, ContactRow));
-  AddList(doc, "Sablony", MakeRows(500, TemplateRow));
-  AddList(doc, "History", f.history);
-  f.text = doc.SaveToStream();
+  // 20,000 history entries, 2,000 contacts, 500 templates.
+  f.doc = bench::ProfileDocument(20000);
+  f.history = ReadListEntries(f.doc, "History");
+  f.text = f.doc.SaveToStream();
   f.profilePath = GetProfileFileName(kProfile);
   f.iniPath = f.data.path() + QStringLiteral("qsettings.ini");
 
   // The QSettings copy holds every entry, as Unicode, under its section as group.
   QString group;
-  for (const std::string& line : doc.GetStrings()) {
+  for (const std::string& line : f.doc.GetStrings()) {
     if (line.empty()) continue;
     if (line.front() == '[') {
       group = FromCp1250(line.substr(1, line.size() - 2));
@@ -193,17 +132,23 @@ void BM_Serialise(benchmark::State& state) {
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(fixture->text.size()));
 }
 
-// Rewriting the history as the list writer does: erase the section, append every entry.
+// Rewriting the history as the list writer does it, on a loaded document.
 void BM_RewriteHistory(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     TMemStreamIniFile doc;
     doc.LoadFromStream(fixture->text);
     state.ResumeTiming();
-    doc.EraseSection("History");
-    AddList(doc, "History", fixture->history);
+    WriteListEntries(doc, "History", fixture->history);
     benchmark::DoNotOptimize(&doc);
   }
+}
+
+// Reading the history list out of a loaded document.
+void BM_ReadHistory(benchmark::State& state) {
+  TMemStreamIniFile doc;
+  doc.LoadFromStream(fixture->text);
+  for (auto _ : state) benchmark::DoNotOptimize(ReadListEntries(doc, "History"));
 }
 
 #define POSLIK_BENCH(fn) BENCHMARK(fn)->Unit(benchmark::kMillisecond)->UseRealTime()
@@ -215,6 +160,7 @@ POSLIK_BENCH(BM_ReadAndDecipher);
 POSLIK_BENCH(BM_Parse);
 POSLIK_BENCH(BM_Serialise);
 POSLIK_BENCH(BM_RewriteHistory);
+POSLIK_BENCH(BM_ReadHistory);
 
 // Keeps each benchmark's time per iteration (ms) for the ratios printed at the end.
 class RecordingReporter : public benchmark::ConsoleReporter {

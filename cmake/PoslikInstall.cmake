@@ -109,9 +109,14 @@ set(CPACK_DEBIAN_PACKAGE_SUGGESTS "bash-completion")
 # dpkg-shlibdeps names the package of every shared library the programs load, with the
 # lowest version that has what they use; without it the packages of the libraries linked by
 # name stand in, without versions.
+# libcurl is opened when the first request needs it (src/core/Curl.h), where dpkg-shlibdeps
+# cannot see it: its package is named here.
 find_program(DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  poslik_library_file(CURL::libcurl curl_file)
+  poslik_debian_package_of("${curl_file}" curl_package)
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "${curl_package}")
 else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "${runtime_depends}")
 endif()

@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
 # On a fresh machine: installs what the build and the tests need, builds from scratch with
 # warnings as errors and runs every test; then builds the headless units with AddressSanitizer
-# and UBSan and runs their tests again, and fuzzes the profile document and the import readers
-# for 30 seconds together.
+# and UBSan and runs their tests again, then with ThreadSanitizer (the engines' workers, the
+# copy-back and the profile lock), and fuzzes the profile document and the import readers for
+# 30 seconds together.
 # Fails when any step, test or fuzzing finding fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
 jobs=$(nproc)
 
-rm -rf build-ci build-asan build-fuzz
+rm -rf build-ci build-asan build-tsan build-fuzz
 ./scripts/build.sh build-ci -DPOSLIK_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build-ci --target check-format
 ctest --test-dir build-ci --output-on-failure --parallel "$jobs" --timeout 300
@@ -18,5 +19,17 @@ ctest --test-dir build-ci --output-on-failure --parallel "$jobs" --timeout 300
   -DPOSLIK_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan -L core --output-on-failure --parallel "$jobs" --timeout 600
+# ThreadSanitizer, bounded: the build and the run together end within 20 minutes. It cannot
+# see the synchronisation inside Qt's own library; tests/tsan.supp names the one place where
+# that shows, and ignore_noninstrumented_modules keeps Qt's internal accesses out. The tests
+# start processes (poslik-cli, children that die on purpose) once their fakes' threads run,
+# which ThreadSanitizer allows only with die_after_fork=0.
+timeout 20m bash -c '
+  set -euo pipefail
+  ./scripts/build.sh build-tsan -DPOSLIK_WERROR=ON -DPOSLIK_TSAN=ON -DPOSLIK_BUILD_GUI=OFF \
+    -DPOSLIK_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
+  TSAN_OPTIONS="halt_on_error=1 die_after_fork=0 ignore_noninstrumented_modules=1 suppressions=$PWD/tests/tsan.supp" \
+    ctest --test-dir build-tsan -L core --output-on-failure --parallel "$0" --timeout 600
+' "$jobs"
 ./scripts/fuzz.sh 30
 echo "All tests passed."

@@ -131,7 +131,7 @@ TEST(Accounts, ADamagedCountReadsOnlyWhatTheSectionHolds) {
   EXPECT_TRUE(ReadAccounts(doc).empty());
 }
 
-TEST(Accounts, CheckRefusesADuplicateNameThenAnEmptyEntryInThatOrder) {
+TEST(Accounts, CheckTrimsThenRefusesABreakADuplicateNameThenAnEmptyEntryInThatOrder) {
   using F = TAccountRefusal::Field;
   const std::vector<TPKonto> accounts = {{"Jano", "jano", "h1", 5}, {"Fero", "fero", "h2", 2}};
   const struct {
@@ -148,11 +148,39 @@ TEST(Accounts, CheckRefusesADuplicateNameThenAnEmptyEntryInThatOrder) {
       {{"", "", "", 5}, -1, F::Name, "Musíte zadať názov konta!"},
       {{"Nové", "", "", 5}, -1, F::Login, "Musíte zadať prihlasovacie meno!"},
       {{"Nové", "x", "", 5}, -1, F::Password, "Musíte zadať prihlasovacie heslo!"},
-      {{" ", " ", " ", 5}, -1, F::None, ""},  // blanks count as typed text
+      // What the profile reads back is what the checks see: blanks at the ends go.
+      {{" Jano\t", "x", "y", 5}, -1, F::None, "Konto s takýmto názvom už existuje!"},
+      {{" ", "x", "y", 5}, -1, F::Name, "Musíte zadať názov konta!"},
+      {{"Nové", " \r\n", "y", 5}, -1, F::Login, "Musíte zadať prihlasovacie meno!"},
+      {{"Nové", "x", " ", 5}, -1, F::None, ""},  // a password is taken as typed
+      // A break or NUL inside would change the profile's structure.
+      {{"Zuza\nPocet=0", "x", "y", 5},
+       -1,
+       F::Name,
+       "Názov konta nesmie obsahovať zlom riadka ani znak NUL!"},
+      {{"Jano\rX", "", "", 5},
+       -1,
+       F::Name,
+       "Názov konta nesmie obsahovať zlom riadka ani znak NUL!"},
+      {{std::string("Zu\0za", 5), "x", "y", 5},
+       -1,
+       F::Name,
+       "Názov konta nesmie obsahovať zlom riadka ani znak NUL!"},
+      {{"Nové", "ja\r\nno", "y", 5},
+       -1,
+       F::Login,
+       "Prihlasovacie meno nesmie obsahovať zlom riadka ani znak NUL!"},
+      {{"Nové", "x", std::string("h\0\r\n", 4), 5}, -1, F::None, ""},  // enciphered as it is
   };
   for (const auto& c : cases) {
-    const TAccountRefusal refusal = CheckAccount(accounts, c.account, c.except);
+    TPKonto account = c.account;
+    const TAccountRefusal refusal = CheckAccount(accounts, account, c.except);
     EXPECT_EQ(refusal.Message, W(c.message)) << c.account.Name << " except " << c.except;
     EXPECT_EQ(refusal.Focus, c.focus) << c.account.Name << " except " << c.except;
   }
+  TPKonto padded{W("  Nové konto \t"), "\tjano ", " heslo ", 5};
+  EXPECT_EQ(CheckAccount(accounts, padded, -1).Message, "");
+  EXPECT_EQ(padded.Name, W("Nové konto"));
+  EXPECT_EQ(padded.Login, "jano");
+  EXPECT_EQ(padded.Password, " heslo ");
 }

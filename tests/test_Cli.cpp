@@ -32,22 +32,8 @@ using Call = fakes::FakeGoSMS::Call;
 
 namespace {
 
-class Cli : public CliTest {
+class Cli : public GoSMSCliTest {
  protected:
-  void SetUp() override {
-    api.setAccount("jano", "tajne");
-    api.setToken("t0ken");
-    WriteConfig({});
-    commandAccount = "Môj GoSMS";
-  }
-
-  // The fake's address and the digest strings this process uses.
-  void WriteConfig(const std::string& extra) {
-    CliTest::WriteConfig("GoSMSBaseURL=" + api.baseUrl() +
-                         "\nGoSMSDigestPrefix=" + Cfg("GoSMSDigestPrefix") +
-                         "\nGoSMSDigestSuffix=" + Cfg("GoSMSDigestSuffix") + "\n" + extra);
-  }
-
   void MakeGoSMSProfile(const std::function<void(TMemStreamIniFile&)>& more = {}) {
     MakeProfile("Jano", {{W("Môj GoSMS"), "jano", "tajne", 5}}, more);
   }
@@ -55,8 +41,6 @@ class Cli : public CliTest {
   std::vector<ListEntry> History(const std::string& profile = "Jano") {
     return CliTest::History(profile);
   }
-
-  FakeGoSMS api;
 };
 
 // ---- usage --------------------------------------------------------------------------------

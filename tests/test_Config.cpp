@@ -23,6 +23,7 @@ TEST(Config, DefaultsCoverEveryDocumentedKey) {
   EXPECT_EQ(c.value("PasswordCipherKey"), "qowmrnzpelvuti");
   EXPECT_EQ(c.intValue("ConnectTimeout"), 15000);
   EXPECT_EQ(c.intValue("ReadTimeout"), 30000);
+  EXPECT_EQ(c.intValue("RequestTimeout"), 120000);
   EXPECT_EQ(c.value("GoSMSDigestPrefix").size(), 13u);
   EXPECT_EQ(c.value("GoSMSDigestSuffix").size(), 20u);
   EXPECT_EQ(c.value("ProfileKeyText").size(), 10u);
@@ -56,7 +57,9 @@ TEST(Config, MalformedFileLeavesEveryDefault) {
       {"[Poslik]\nGoSMSBaseURL=http://x\nNoSuchKey=1\n", "unknown key"},
       {"[Other]\nGoSMSBaseURL=http://x\n", "unknown section"},
       {"GoSMSBaseURL=http://x\n", "outside"},
-      {"[Poslik]\nGoSMSBaseURL=http://x\nReadTimeout=fast\n", "milliseconds"},
+      {"[Poslik]\nGoSMSBaseURL=http://x\nReadTimeout=fast\n", "line 3: not a positive number"},
+      {"[Poslik]\nReadTimeout=10s\n", "line 2: not a positive number of milliseconds: ReadTimeout"},
+      {"[Poslik]\nGoSMSBaseURL=http://x\nRequestTimeout=0\n", "line 3: not a positive"},
       {"[Poslik\nGoSMSBaseURL=http://x\n", "section header"},
   };
   for (const auto& tc : cases) {

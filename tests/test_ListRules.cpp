@@ -7,6 +7,8 @@
 
 #include "core/CodePage.h"
 #include "store/ListRules.h"
+#include "store/MemStreamIniFile.h"
+#include "store/Profile.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -79,6 +81,49 @@ TEST_F(ListRules, TheHistorysDateColumnOrdersByTimeAndKeepsUndatedEntriesTogethe
   EXPECT_EQ(CompareListEntries(TListKind::History, 0, at(1), at(4)), 0);
   // The same captions in the templates are texts: "02..." before "10...".
   EXPECT_EQ(CompareListEntries(TListKind::Templates, 0, at(2), at(0)), -1);
+}
+
+// The command line's newest entries are the first of the whole list sorted by its date,
+// newest first, however the history was stored.
+TEST_F(ListRules, TheNewestHistoryIsTheStartOfTheListSortedNewestFirst) {
+  const std::vector<ListEntry> stored = {
+      {"02.01.2026 10:00:00", {"0901 111 111", "Go", "b"}},
+      {"bez casu", {"", "", "undated 1"}},
+      {"03.01.2026 09:00:00", {"0901 111 111", "Go", "c"}, true},
+      {"02.01.2026 10:00:00", {"0901 222 222", "Go", "b twin"}},
+      {"31.12.2025 23:59:59", {}},
+      {"", {"", "", "undated 2"}},
+      {"32.01.2026 10:00:00", {"", "", "no such day"}},
+      {"01.01.2026 00:00:00\r\nx", {"", "", "a line break"}},
+  };
+  TMemStreamIniFile written;
+  WriteListEntries(written, "History", stored);
+  // The same entries in another layout: keys out of order, in other letters, with extras.
+  TMemStreamIniFile shuffled;
+  std::string text = "[History]\r\nITEMS7_TEXT=01.01.2026 00:00:00|||x\r\n";
+  for (size_t i = 0; i < stored.size(); ++i) {
+    const std::string n = std::to_string(i);
+    if (i != 7) text += "Items" + n + "_Text=" + EscapeLineBreaks(stored[i].Caption) + "\r\n";
+    text += "Items" + n + "_Count=" + std::to_string(stored[i].SubItems.size()) + "\r\n";
+    text += "items" + n + "_dlha=" + (stored[i].Long ? "1" : "0") + "\r\n";
+    for (size_t j = 0; j < stored[i].SubItems.size(); ++j)
+      text += "Items" + n + "_Sub" + std::to_string(j) + "_Text=" + stored[i].SubItems[j] + "\r\n";
+  }
+  text += "Count=8\r\nItems8_Text=beyond the count\r\n";
+  shuffled.LoadFromStream(text);
+
+  for (const TMemStreamIniFile* doc : {&written, &shuffled}) {
+    std::vector<ListEntry> sorted = ReadListEntries(*doc, "History");
+    ASSERT_EQ(sorted, stored);
+    SortListEntries(sorted, TListKind::History, 0, false);
+    for (size_t limit : {size_t(0), size_t(1), size_t(3), size_t(5), stored.size(), size_t(100)}) {
+      const std::vector<ListEntry> newest = NewestHistory(*doc, limit);
+      EXPECT_EQ(newest, std::vector<ListEntry>(sorted.begin(),
+                                               sorted.begin() + std::min(limit, sorted.size())))
+          << "limit " << limit;
+    }
+  }
+  EXPECT_TRUE(NewestHistory(TMemStreamIniFile(), 10).empty());
 }
 
 TEST_F(ListRules, TextsOrderInTheLocalesCaseSensitiveOrder) {
@@ -199,6 +244,13 @@ TEST_F(ListRules, TheContactChecksRunInTheEditorsOrder) {
       {foreign("Iny", "0911111111,0911222222"), -1, wrong},
       {foreign("Iny", "+4"), -1, ""},
       {foreign("Iny", "0911111111222"), -1, ""},
+      // Checked as stored: blanks at the ends go first; a break or NUL cannot be stored.
+      {foreign("  Jano\t", "0911111111"), -1, name},
+      {foreign(" ", "0911111111"), -1, both},
+      {foreign("Zuza\nCount=0", "0911111111"), -1,
+       "Meno kontaktu nesmie obsahovať zlom riadka ani znak NUL!"},
+      {TContactInput{"Iny", true, "", "0911111111", std::string("Ro\0dina", 7)}, -1,
+       "Skupina kontaktu nesmie obsahovať zlom riadka ani znak NUL!"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(Cp1250ToUtf8(CheckContact(contacts, c.input, c.except)), c.refusal)
@@ -217,6 +269,10 @@ TEST_F(ListRules, AStoredContactHasItsNumberInDisplayFormAndItsGroup) {
   ListEntry longer{"Jano", {"0905 123 456", "Rodina", "navyse"}};
   StoreContact(longer, {"Jano", true, "", "0905123456", "Rodina"});
   EXPECT_EQ(longer, (ListEntry{"Jano", {"0905 123 456", "Rodina", "navyse"}}));
+
+  ListEntry padded;
+  StoreContact(padded, {" Zuza\t", true, "", "0911111111", "  Praca "});
+  EXPECT_EQ(padded, (ListEntry{"Zuza", {"0911 111 111", "Praca"}})) << "stored as it reads back";
 
   const std::vector<ListEntry> contacts = {longer, added, {"Mara", {}}};
   EXPECT_EQ(FindContactNamed(contacts, "Mara"), 1);

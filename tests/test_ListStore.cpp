@@ -2,6 +2,7 @@
 
 #include "store/ListStore.h"
 #include "store/MemStreamIniFile.h"
+#include "store/Profile.h"
 
 TEST(ListStore, EntriesRoundTripWithLineBreaksAndTheLongFlag) {
   const std::vector<ListEntry> written = {
@@ -33,6 +34,55 @@ TEST(ListStore, DamagedCountsReadOnlyWhatTheSectionHolds) {
   EXPECT_EQ(read[0].Caption, "Ahoj");
   ASSERT_EQ(read[0].SubItems.size(), 4u);
   EXPECT_EQ(read[0].SubItems[0], "x");
+}
+
+// The list is read in one pass over its section; it must find what a lookup of each key finds
+// (the first entry of the key, in any letter case), however the section was put together.
+TEST(ListStore, OnePassFindsWhatTheLookupsOfEachKeyFind) {
+  auto byLookups = [](const TMemStreamIniFile& doc, const std::string& section) {
+    std::vector<ListEntry> entries;
+    const int count = doc.ReadCount(section, "Count");
+    for (int i = 0; i < count; ++i) {
+      const std::string item = "Items" + std::to_string(i);
+      ListEntry e;
+      e.Caption = UnescapeLineBreaks(doc.ReadString(section, item + "_Text", ""));
+      e.Long = doc.ReadBool(section, item + "_Dlha", false);
+      const int subs = doc.ReadCount(section, item + "_Count");
+      for (int j = 0; j < subs; ++j)
+        e.SubItems.push_back(UnescapeLineBreaks(
+            doc.ReadString(section, item + "_Sub" + std::to_string(j) + "_Text", "")));
+      entries.push_back(std::move(e));
+    }
+    return entries;
+  };
+  const char* const sections[] = {
+      "[L]\r\nCount=2\r\nItems0_Text=a|||b\r\nItems0_Count=1\r\nItems0_Sub0_Text=s\r\n"
+      "Items1_Text=c\r\nItems1_Dlha=1\r\n",
+      // Keys in other letters, repeated keys, keys out of order, a count after its items.
+      "[L]\r\nITEMS1_TEXT=second\r\nitems0_text=first\r\nItems0_Text=shadowed\r\n"
+      "Items0_Sub1_Text=late\r\nItems0_COUNT=2\r\ncount=2\r\nCount=9\r\nItems0_dlha=+3\r\n",
+      // Indexes as no writer spells them, beyond the count, and malformed ones.
+      "[L]\r\nCount=1\r\nItems00_Text=zero\r\nItems+0_Text=plus\r\nItems0_Text=right\r\n"
+      "Items1_Text=beyond\r\nItems0_Sub_Text=x\r\nItems0_Sub01_Text=y\r\nItems0_Count=x\r\n"
+      "Items0_Dlha=yes\r\nItems=1\r\nItemsX_Text=no\r\nItems0_Text_=no\r\n",
+      // A second section of the name is never reached; lines without "=" are skipped.
+      "[L]\r\nCount=1\r\nItems0_Text\r\nItems0_Count=1\r\n[l]\r\nItems0_Text=hidden\r\n",
+      "[L]\r\nCount=-3\r\nItems0_Text=x\r\n",
+      "[Other]\r\nCount=1\r\n",
+      // The writer's own layout, read straight; what follows it is never found.
+      "[L]\r\nCount=2\r\nItems0_Text=a\r\nItems0_Count=2\r\nItems0_Dlha=1\r\n"
+      "Items0_Sub0_Text=x|||y\r\nItems0_Sub1_Text=\r\nItems1_Text=b\r\nItems1_Count=0\r\n"
+      "Items1_Dlha=ja\r\nITEMS0_TEXT=late\r\nCount=9\r\nItems1_Sub0_Text=beyond\r\n",
+      // Almost the writer's layout: a count beyond the section, a key out of its place.
+      "[L]\r\nCount=5\r\nItems0_Text=a\r\nItems0_Count=0\r\nItems0_Dlha=0\r\n",
+      "[L]\r\nCount=1\r\nItems0_Text=a\r\nItems0_Dlha=1\r\nItems0_Count=1\r\n"
+      "Items0_Sub0_Text=s\r\n",
+  };
+  for (const char* text : sections) {
+    TMemStreamIniFile doc;
+    doc.LoadFromStream(text);
+    EXPECT_EQ(ReadListEntries(doc, "L"), byLookups(doc, "L")) << text;
+  }
 }
 
 TEST(ListStore, ATwoLineTemplateIsStoredInTheListLayout) {

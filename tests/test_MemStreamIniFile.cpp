@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "store/MemStreamIniFile.h"
@@ -194,4 +197,129 @@ TEST(MemStreamIniFile, ManyKeysStayFindableThroughGrowthAndRewrites) {
   const TMemStreamIniFile copy = Parsed(doc.SaveToStream());
   EXPECT_EQ(copy.SaveToStream(), doc.SaveToStream());
   EXPECT_EQ(copy.ReadString("History", "Items19998_Text", ""), "19998");
+}
+
+// The bulk rewrite of a list section is the same as dropping it, appending its lines to the
+// text form and reading that back, whatever the document looks like.
+TEST(MemStreamIniFile, ReplacingASectionEqualsRewritingItThroughTheLines) {
+  const char* const documents[] = {
+      "",
+      "[Setup]\r\nVersion=41\r\n",
+      "[History]\r\nCount=1\r\nItems0_Text=old\r\n[Setup]\r\nk=v\r\n",
+      "[Setup]\r\nk=v\r\n[History]\r\nCount=1\r\n",
+      "[history]\r\nx=1\r\n[Tail]\r\nno equals sign\r\n[HISTORY]\r\ny=2\r\n",
+  };
+  const std::vector<std::pair<std::string, std::string>> entries = {
+      {"Count", "2"}, {"Items0_Text", "  padded\t"}, {"Items1_Text", ""}, {"Items1_Dlha", "1"}};
+  for (const char* text : documents) {
+    SCOPED_TRACE(text);
+    TMemStreamIniFile bulk = Parsed(text);
+    TMemStreamIniFile::TSectionText section;
+    for (const auto& [key, value] : entries) section.Add(key, value);
+    bulk.ReplaceSection("History", std::move(section));
+
+    TMemStreamIniFile byLines = Parsed(text);
+    byLines.EraseSection("History");
+    std::vector<std::string> lines = byLines.GetStrings();
+    lines.push_back("[History]");
+    for (const auto& [key, value] : entries) lines.push_back(key + "=" + value);
+    byLines.SetStrings(lines);
+
+    EXPECT_EQ(bulk.SaveToStream(), byLines.SaveToStream());
+    EXPECT_EQ(bulk.ReadString("History", "Items0_Text", "-"),
+              byLines.ReadString("History", "Items0_Text", "-"));
+    EXPECT_EQ(bulk.ReadString("history", "y", "-"), byLines.ReadString("history", "y", "-"));
+  }
+}
+
+TEST(MemStreamIniFile, ChangedSaysWhetherTheContentDiffersFromWhatWasLoaded) {
+  const std::string text = "[S]\r\nk=v\r\n[L]\r\nCount=1\r\n";
+  auto section = [](std::initializer_list<std::pair<const char*, const char*>> entries) {
+    TMemStreamIniFile::TSectionText s;
+    for (const auto& [key, value] : entries) s.Add(key, value);
+    return s;
+  };
+  const struct {
+    const char* what;
+    std::function<void(TMemStreamIniFile&)> change;
+    bool changed;
+  } cases[] = {
+      {"nothing", [](TMemStreamIniFile&) {}, false},
+      {"reads", [](TMemStreamIniFile& d) { d.ReadString("S", "k", ""); }, false},
+      {"the value it holds", [](TMemStreamIniFile& d) { d.WriteString("S", "k", "v"); }, false},
+      {"a new value", [](TMemStreamIniFile& d) { d.WriteString("S", "k", "w"); }, true},
+      {"the key in other letters", [](TMemStreamIniFile& d) { d.WriteString("S", "K", "v"); },
+       true},
+      {"a new key", [](TMemStreamIniFile& d) { d.WriteString("S", "n", "v"); }, true},
+      {"a new section", [](TMemStreamIniFile& d) { d.WriteString("N", "k", "v"); }, true},
+      {"erasing a missing section", [](TMemStreamIniFile& d) { d.EraseSection("X"); }, false},
+      {"erasing a section", [](TMemStreamIniFile& d) { d.EraseSection("S"); }, true},
+      {"the last section as it is",
+       [&](TMemStreamIniFile& d) {
+         d.ReplaceSection("L", section({{"Count", "1"}}));
+       },
+       false},
+      {"the last section anew",
+       [&](TMemStreamIniFile& d) {
+         d.ReplaceSection("L", section({{"Count", "2"}}));
+       },
+       true},
+      {"moving a section to the end",
+       [&](TMemStreamIniFile& d) {
+         d.ReplaceSection("S", section({{"k", "v"}}));
+       },
+       true},
+  };
+  for (const auto& c : cases) {
+    TMemStreamIniFile doc = Parsed(text);
+    EXPECT_FALSE(doc.Changed());
+    c.change(doc);
+    EXPECT_EQ(doc.Changed(), c.changed) << c.what;
+    EXPECT_EQ(doc.Changed(), doc.SaveToStream() != Parsed(text).SaveToStream()) << c.what;
+  }
+  TMemStreamIniFile fresh;
+  fresh.WriteString("S", "k", "v");
+  EXPECT_TRUE(fresh.Changed());
+  fresh.LoadFromStream(text);
+  EXPECT_FALSE(fresh.Changed()) << "loading starts afresh";
+  EXPECT_EQ(fresh.LoadedText(), text);
+}
+
+// No value can end its line or the text: a CR, LF or NUL that reaches the document is a blank.
+TEST(MemStreamIniFile, NoValueChangesTheDocumentsStructure) {
+  TMemStreamIniFile doc;
+  doc.WriteString("Konta", "ItemN0", "Zuza\nPocet=0");
+  doc.WriteString("Konta", "Pocet", "1");
+  doc.WriteString("Setup", "SMSText", std::string("a\0[Konta]\r\nb", 12));
+  TMemStreamIniFile::TSectionText list;
+  list.Add("Items0_Text", std::string("x\r\n[Setup]\0Pass=", 16));
+  doc.ReplaceSection("History", std::move(list));
+  const TMemStreamIniFile reread = Parsed(doc.SaveToStream());
+  EXPECT_EQ(reread.SectionCount(), 3u);
+  EXPECT_EQ(reread.ReadString("Konta", "ItemN0", ""), "Zuza Pocet=0");
+  EXPECT_EQ(reread.ReadInteger("Konta", "Pocet", 0), 1);
+  EXPECT_EQ(reread.ReadString("Setup", "SMSText", ""), "a [Konta]  b");
+  EXPECT_EQ(reread.ReadString("History", "Items0_Text", ""), "x  [Setup] Pass=");
+  EXPECT_FALSE(reread.SectionExists("")) << "nothing after a NUL was lost";
+}
+
+TEST(MemStreamIniFile, ACopyHoldsItsOwnTextsAndEntries) {
+  auto original = std::make_unique<TMemStreamIniFile>(Parsed("[A]\r\nk=1\r\nno equals\r\n"));
+  original->WriteString("B", "k", "  kept as written  ");
+  TMemStreamIniFile copy(*original);
+  original->WriteString("A", "k", "changed");
+  original.reset();
+  EXPECT_EQ(copy.ReadString("A", "k", ""), "1");
+  EXPECT_EQ(copy.ReadString("B", "k", ""), "  kept as written  ");
+  EXPECT_EQ(copy.SaveToStream(),
+            "[A]\r\nk=1\r\nno equals\r\n\r\n[B]\r\nk=  kept as written  \r\n\r\n");
+  copy.WriteString("A", "new", "x");
+  EXPECT_EQ(copy.ReadString("a", "NEW", ""), "x");
+
+  std::vector<std::pair<std::string, std::string>> seen;
+  copy.ForEachEntry("a", [&seen](std::string_view key, std::string_view value) {
+    seen.emplace_back(key, value);
+  });
+  EXPECT_EQ(seen, (std::vector<std::pair<std::string, std::string>>{{"k", "1"}, {"new", "x"}}))
+      << "in order, without the line that has no \"=\"";
 }

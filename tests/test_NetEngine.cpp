@@ -437,18 +437,33 @@ TEST_F(NetEngineTest, BadAddressesFailWithAClearText) {
 
 // ---- Broken peers ----------------------------------------------------------------------
 
-TEST_F(NetEngineTest, ServerThatNeverAnswersTimesOut) {
-  fakes::ScopedConfig shortRead("ReadTimeout", "300");
-  RawSocketServer silent(RawSocketServer::Mode::Silent);
-  QElapsedTimer clock;
-  clock.start();
-  const Outcome o = Get(silent.baseUrl() + "/");
-  const qint64 took = clock.elapsed();
-  EXPECT_FALSE(o.ok);
-  EXPECT_EQ(o.error, "Read timed out.");
-  EXPECT_EQ(o.code, 10060);
-  EXPECT_GE(took, 300);
-  EXPECT_LT(took, 3000) << "the read time-out is honoured in milliseconds";
+// A server that never answers ends at the read time-out. One whose reply trickles in (a byte
+// every 100 ms) keeps the read time-out from ever running out: the whole request's time ends
+// it, with the read time-out's text, however long the reply would go on.
+TEST_F(NetEngineTest, SilenceEndsAtTheReadTimeOutAndATrickleAtTheRequestTimeOut) {
+  fakes::ScopedConfig limits("ReadTimeout", "300");
+  limits.set("RequestTimeout", "1200");
+  const struct {
+    const char* what;
+    RawSocketServer::Mode mode;
+    qint64 endsAt;
+  } cases[] = {
+      {"silent", RawSocketServer::Mode::Silent, 300},
+      {"trickling", RawSocketServer::Mode::Trickle, 1200},
+  };
+  for (const auto& c : cases) {
+    RawSocketServer peer(c.mode, "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n");
+    QElapsedTimer clock;
+    clock.start();
+    const Outcome o = Get(peer.baseUrl() + "/");
+    const qint64 took = clock.elapsed();
+    EXPECT_FALSE(o.ok) << c.what;
+    EXPECT_EQ(o.error, "Read timed out.") << c.what;
+    EXPECT_EQ(o.code, 10060) << c.what;
+    EXPECT_EQ(o.reply, "untouched") << c.what;
+    EXPECT_GE(took, c.endsAt) << c.what;
+    EXPECT_LT(took, c.endsAt + 2700) << c.what << ": the time-outs are honoured in milliseconds";
+  }
 }
 
 TEST_F(NetEngineTest, HostThatDoesNotAnswerFailsAfterTheConnectTimeOut) {

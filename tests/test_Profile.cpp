@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -223,15 +224,63 @@ TEST_F(ProfileTest, LargeDocumentRoundTripsThroughTheFileCipher) {
   EXPECT_TRUE(messages().empty());
 }
 
-TEST_F(ProfileTest, AnotherKeyTextReadsNothingUsable) {
+// A file that does not decipher to profile text is a failed load: it is reported, and no save
+// of the empty document that results can replace it.
+TEST_F(ProfileTest, AFileThatIsNoProfileTextFailsToLoadAndStaysAsItIs) {
   TMemStreamIniFile doc;
   doc.WriteString("Setup", "Version", "41");
+  doc.WriteInteger("Konta", "Pocet", 0);
   ASSERT_TRUE(SaveProfile("Jano", doc));
-  ASSERT_TRUE(Config::instance().set("ProfileKeyText", "0123456789"));
-  const auto loaded = LoadProfile("Jano");
-  Config::instance().set("ProfileKeyText", DefaultProfileKey());
-  EXPECT_FALSE(loaded->SectionExists("Setup"));
-  EXPECT_TRUE(messages().empty()) << "no integrity check, no message";
+
+  std::string noise(5000, '\0');
+  for (size_t i = 0; i < noise.size(); ++i) noise[i] = char((i * 2654435761u) >> 13);
+  struct Case {
+    const char* what;
+    std::function<void()> prepare;
+    std::function<void()> undo;
+  };
+  const QByteArray stored = ReadRaw(fileOf("Jano"));
+  const Case cases[] = {
+      {"another key text", [] { Config::instance().set("ProfileKeyText", "0123456789"); },
+       [] { Config::instance().set("ProfileKeyText", DefaultProfileKey()); }},
+      {"bytes of no profile", [&] { WriteRaw(fileOf("Jano"), QByteArray(noise.data(), 5000)); },
+       [&] { WriteRaw(fileOf("Jano"), stored); }},
+      {"text without a section line",
+       [&] {
+         std::string text = "Version=41\r\n";
+         ApplyProfileCipher(text, DefaultProfileKey());
+         WriteRaw(fileOf("Jano"), QByteArray(text.data(), qsizetype(text.size())));
+       },
+       [&] { WriteRaw(fileOf("Jano"), stored); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.prepare();
+    const QByteArray before = ReadRaw(fileOf("Jano"));
+    platform_.dialogs().calls.clear();
+    const auto loaded = LoadProfile("Jano");
+    EXPECT_TRUE(loaded->LoadFailed());
+    EXPECT_FALSE(loaded->SectionExists("Setup"));
+    EXPECT_FALSE(SaveProfile("Jano", *loaded));
+    bool ran = false;
+    EXPECT_EQ(ChangeProfile("Jano",
+                            [&ran](TMemStreamIniFile& d) {
+                              ran = true;
+                              d.WriteString("Setup", "Konto", "x");
+                              return true;
+                            }),
+              TChangeOutcome::Failed);
+    EXPECT_FALSE(ran) << "no change is applied to a profile that did not load";
+    EXPECT_EQ(ReadRaw(fileOf("Jano")), before) << "byte for byte";
+    const auto shown = messages();
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[0].heading, kLoadHeading);
+    EXPECT_EQ(shown[0].text, kLoadText);
+    EXPECT_EQ(shown[1].heading, kSaveHeading);
+    EXPECT_EQ(shown[2].heading, kLoadHeading);
+    c.undo();
+  }
+  EXPECT_EQ(LoadProfile("Jano")->ReadString("Setup", "Version", ""), "41");
 }
 
 TEST_F(ProfileTest, ProfilesAreListedByTheirFileNames) {
@@ -264,7 +313,7 @@ TEST_F(ProfileTest, NamesThatWouldLeaveTheFolderAreRefused) {
                                  "del\x7f",
                                  std::string("nul\0x", 5),
                                  "\x81undefined",
-                                 std::string(252, 'a')};
+                                 std::string(MaxProfileNameBytes() + 1, 'a')};
   TMemStreamIniFile doc;
   doc.WriteString("Setup", "Version", "41");
   WriteRaw(data_.path() + QStringLiteral("outside.dat"), "untouched");
@@ -290,7 +339,7 @@ TEST_F(ProfileTest, NamesThatWouldLeaveTheFolderAreRefused) {
 
   for (const std::string& name :
        {std::string("Jano"), std::string("a.b"), W("Žofia Ľubá"), std::string("..."),
-        std::string(".skryty"), std::string(251, 'a')})
+        std::string(".skryty"), std::string(MaxProfileNameBytes(), 'a')})
     EXPECT_TRUE(IsValidProfileName(name)) << name;
 }
 

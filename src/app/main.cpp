@@ -37,6 +37,13 @@ int main(int argc, char** argv) {
   QApplication::setWindowIcon(AppIcon());
   QApplication::setDesktopFileName(QStringLiteral("poslik"));
   InstallQtPlatform();
+
+  // The configuration decides how profiles are read: with an error in it, none is opened.
+  if (const std::string& error = Config::loadError(); !error.empty()) {
+    platform::dialogs().message("Poslik", Utf8ToCp1250(error + "\r\nAplikácia bude ukončená."),
+                                platform::MsgKind::Error, platform::Buttons::Ok);
+    return 2;
+  }
   InstallQtTranslations(app);
 
   QStringList arguments = QApplication::arguments();
@@ -55,7 +62,6 @@ int main(int argc, char** argv) {
                    [&frMain] { frMain->BringToFront(); });
   const int result = QApplication::exec();
   // A logout still running uses the window's HTTP engine: let it end, bounded by the time-outs.
-  WaitForWorkers(Config::instance().intValue("ConnectTimeout") +
-                 Config::instance().intValue("ReadTimeout"));
+  WaitForWorkers(Config::instance().intValue("RequestTimeout"));
   return result;
 }

@@ -12,8 +12,6 @@
 
 namespace {
 
-std::string Quoted(const std::string& name) { return "„" + Cp1250ToUtf8(name) + "“"; }
-
 std::string ProfileList() {
   std::string list;
   for (const std::string& name : SortedProfiles())
@@ -21,10 +19,40 @@ std::string ProfileList() {
   return list;
 }
 
-// The name of the profile to open, or empty after telling why there is none.
-std::string ChosenProfile(const std::optional<std::string>& named) {
-  if (named) return Utf8ToCp1250(*named);
-  const std::string automatic = FindAutoProfile();
+// Why a name given on the command line names no profile, or empty.
+std::string NameRefusal(const std::string& utf8) {
+  std::string why;
+  switch (ProfileNameProblem(QString::fromUtf8(utf8))) {
+    case TProfileNameProblem::None:
+      return {};
+    case TProfileNameProblem::Empty:
+      why = "názov je prázdny";
+      break;
+    case TProfileNameProblem::NotAFileName:
+      why = "názov nesmie byť „.“ ani „..“ a nesmie obsahovať „/“, „\\“ ani riadiace znaky";
+      break;
+    case TProfileNameProblem::TooLong:
+      why = "názov má viac ako " + std::to_string(MaxProfileNameBytes()) + " bajtov v UTF-8";
+      break;
+    case TProfileNameProblem::NotInCodePage:
+      why = "názov obsahuje znaky, ktoré kódovanie Windows-1250 nepozná";
+      break;
+  }
+  return "Neplatný názov profilu „" + utf8 + "“: " + why + ".";
+}
+
+// The name of the profile to open, or empty after telling why there is none. The automatic
+// choice hands over the document it read to decide.
+std::string ChosenProfile(const std::optional<std::string>& named,
+                          std::unique_ptr<TMemStreamIniFile>& doc) {
+  if (named) {
+    if (const std::string refusal = NameRefusal(*named); !refusal.empty()) {
+      term::ErrLine(refusal);
+      return {};
+    }
+    return Utf8ToCp1250(*named);
+  }
+  const std::string automatic = FindAutoProfile(&doc);
   if (!automatic.empty()) return automatic;
   const std::string list = ProfileList();
   term::ErrLine(
@@ -48,6 +76,8 @@ std::optional<std::string> ProfilePassword(const std::string& name) {
 
 }  // namespace
 
+std::string Quoted(const std::string& cp1250) { return "„" + Cp1250ToUtf8(cp1250) + "“"; }
+
 std::vector<std::string> SortedProfiles() {
   std::vector<std::string> names = ListProfiles(GetProfilesDir(), QStringLiteral("*.dat"));
   std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
@@ -58,34 +88,40 @@ std::vector<std::string> SortedProfiles() {
 
 std::optional<TOpenedProfile> OpenProfile(const std::optional<std::string>& named,
                                           bool createMissing, TNetEngine& net) {
-  const std::string name = ChosenProfile(named);
+  TOpenedProfile opened;
+  opened.Name = ChosenProfile(named, opened.Doc);
+  const std::string& name = opened.Name;
   if (name.empty()) return std::nullopt;
-  if (!IsValidProfileName(name)) {
-    term::ErrLine("Neplatný názov profilu: " + Quoted(name));
-    return std::nullopt;
+  if (!opened.Doc) {
+    if (!createMissing && !QFileInfo::exists(GetProfileFileName(name))) {
+      term::ErrLine("Profil " + Quoted(name) + " neexistuje. Profily: " + ProfileList());
+      return std::nullopt;
+    }
+    if (IsProfileProtected(name)) {  // creates a missing profile, which is not protected
+      std::optional<std::string> typed = ProfilePassword(name);
+      if (!typed) return std::nullopt;
+      std::string password = Utf8ToCp1250(*typed);
+      Wipe(*typed);
+      const TUnlock unlocked = UnlockProfile(name, password);
+      Wipe(password);
+      if (unlocked == TUnlock::WrongPassword) term::ErrLine("Neplatné heslo!");
+      // A damaged file has been told by the store.
+      if (unlocked != TUnlock::Opened) return std::nullopt;
+    }
+    opened.Doc = LoadProfile(name);  // creates a missing profile
   }
-  if (!createMissing && !QFileInfo::exists(GetProfileFileName(name))) {
-    term::ErrLine("Profil " + Quoted(name) + " neexistuje. Profily: " + ProfileList());
-    return std::nullopt;
-  }
+  TMemStreamIniFile& doc = *opened.Doc;
+  if (doc.LoadFailed()) return std::nullopt;  // the store has told why
 
-  if (IsProfileProtected(name)) {  // creates a missing profile, which is not protected
-    std::optional<std::string> typed = ProfilePassword(name);
-    if (!typed) return std::nullopt;
-    std::string password = Utf8ToCp1250(*typed);
-    Wipe(*typed);
-    const TUnlock unlocked = UnlockProfile(name, password);
-    Wipe(password);
-    if (unlocked == TUnlock::WrongPassword) term::ErrLine("Neplatné heslo!");
-    // A damaged file has been told by the store.
-    if (unlocked != TUnlock::Opened) return std::nullopt;
-  }
-  const auto doc = LoadProfile(name);          // creates a missing profile
-  if (doc->LoadFailed()) return std::nullopt;  // the store has told why
-
-  ConvertSetup(*doc);
-  TOpenedProfile opened{name, ReadSetup(*doc)};
+  // The conversion reaches the file as at the window's start; a converted profile is not
+  // written. Should it fail, the store has said so and the command goes on.
+  ConvertSetup(doc);
+  if (doc.Changed())
+    ChangeProfile(name, [](TMemStreamIniFile& stored) {
+      ConvertSetup(stored);
+      return true;
+    });
+  opened.Settings = ReadSetup(doc);
   ApplyConnection(net, opened.Settings);
-  SaveProfile(name, *doc);
   return opened;
 }

@@ -26,37 +26,44 @@
 
 namespace {
 
-std::string Quoted(const std::string& cp1250) { return "„" + Cp1250ToUtf8(cp1250) + "“"; }
-
 std::string TypeName(int typeId) {
   const auto engine = FindEngine(typeId);
   return engine ? Cp1250ToUtf8(engine->GetName()) : std::to_string(typeId);
 }
 
 // How long a request may take at most; the engines' requests are bounded by it.
-int RequestBoundMs() {
-  return Config::instance().intValue("ConnectTimeout") + Config::instance().intValue("ReadTimeout");
-}
-
-std::vector<TPKonto> StoredAccounts(const std::string& profile) {
-  return ReadAccounts(*LoadProfile(profile));
-}
-
-// Stores the accounts as the accounts manager does: the whole section, then the file.
-bool StoreAccounts(const std::string& profile, const std::vector<TPKonto>& accounts) {
-  const auto doc = LoadProfile(profile);
-  if (doc->LoadFailed()) return false;
-  WriteAccounts(*doc, accounts);
-  return SaveProfile(profile, *doc);
-}
+int RequestBoundMs() { return Config::instance().intValue("RequestTimeout"); }
 
 // The account of that name (exact case, as names are unique), or none after telling so.
-std::optional<TPKonto> AccountNamed(const std::string& profile, const std::string& utf8) {
+std::optional<TPKonto> AccountNamed(const TOpenedProfile& profile, const std::string& utf8) {
   const std::string name = Utf8ToCp1250(utf8);
-  for (const TPKonto& account : StoredAccounts(profile))
+  for (const TPKonto& account : ReadAccounts(*profile.Doc))
     if (account.Name == name) return account;
-  term::ErrLine("Konto " + Quoted(name) + " v profile " + Quoted(profile) + " nie je.");
+  term::ErrLine("Konto " + Quoted(name) + " v profile " + Quoted(profile.Name) + " nie je.");
   return std::nullopt;
+}
+
+// Changes one part of the profile as it is in the file now, under the profile's lock: read
+// takes it out of the document, change has its say and gives the exit status (anything but
+// success leaves the file alone), write puts it back.
+template <class T>
+int ChangeStored(const std::string& profile, const std::function<T(const TMemStreamIniFile&)>& read,
+                 const std::function<void(TMemStreamIniFile&, const T&)>& write,
+                 const std::function<int(T&)>& change) {
+  int status = kExitSuccess;
+  const TChangeOutcome outcome = ChangeProfile(profile, [&](TMemStreamIniFile& doc) {
+    T part = read(doc);
+    status = change(part);
+    if (status != kExitSuccess) return false;
+    write(doc, part);
+    return true;
+  });
+  return outcome == TChangeOutcome::Failed ? kExitUsage : status;
+}
+
+int ChangeAccounts(const std::string& profile,
+                   const std::function<int(std::vector<TPKonto>& accounts)>& change) {
+  return ChangeStored<std::vector<TPKonto>>(profile, ReadAccounts, WriteAccounts, change);
 }
 
 // The engine of a type given by its id or its name (letter case and diacritics ignored).
@@ -79,7 +86,7 @@ int RunProfiles() {
 }
 
 int RunAccounts(const TOpenedProfile& profile) {
-  for (const TPKonto& account : StoredAccounts(profile.Name))
+  for (const TPKonto& account : ReadAccounts(*profile.Doc))
     term::Out(Cp1250ToUtf8(account.Name) + "\t" + TypeName(account.TypeID) + "\t" +
               Cp1250ToUtf8(account.Login) + "\n");
   return kExitSuccess;
@@ -101,29 +108,33 @@ int RunAccountsAdd(const TCliArgs& args, const TOpenedProfile& profile) {
     term::ErrLine("Neznámy typ konta: " + args.Operands[1] + ". " + UsageHint());
     return kExitUsage;
   }
-  const TPKonto account{Utf8ToCp1250(args.Operands[0]), Utf8ToCp1250(args.Operands[2]),
-                        AccountPassword(), engine->GetTypeID()};
-  std::vector<TPKonto> accounts = StoredAccounts(profile.Name);
-  const TAccountRefusal refusal = CheckAccount(accounts, account, -1);
-  if (!refusal.Message.empty()) {
-    term::ErrLine(Cp1250ToUtf8(refusal.Message));
-    return kExitUsage;
-  }
-  accounts.push_back(account);
-  return StoreAccounts(profile.Name, accounts) ? kExitSuccess : kExitUsage;
+  // The password is read before the profile is locked: nobody waits on a typing user.
+  const std::string password = AccountPassword();
+  return ChangeAccounts(profile.Name, [&](std::vector<TPKonto>& accounts) {
+    TPKonto account{Utf8ToCp1250(args.Operands[0]), Utf8ToCp1250(args.Operands[2]), password,
+                    engine->GetTypeID()};
+    const TAccountRefusal refusal = CheckAccount(accounts, account, -1);
+    if (!refusal.Message.empty()) {
+      term::ErrLine(Cp1250ToUtf8(refusal.Message));
+      return int(kExitUsage);
+    }
+    accounts.push_back(std::move(account));
+    return int(kExitSuccess);
+  });
 }
 
 int RunAccountsRemove(const TCliArgs& args, const TOpenedProfile& profile) {
-  std::vector<TPKonto> accounts = StoredAccounts(profile.Name);
   const std::string name = Utf8ToCp1250(args.Operands[0]);
-  const auto it = std::find_if(accounts.begin(), accounts.end(),
-                               [&](const TPKonto& a) { return a.Name == name; });
-  if (it == accounts.end()) {
-    term::ErrLine("Konto " + Quoted(name) + " v profile " + Quoted(profile.Name) + " nie je.");
-    return kExitUsage;
-  }
-  accounts.erase(it);
-  return StoreAccounts(profile.Name, accounts) ? kExitSuccess : kExitUsage;
+  return ChangeAccounts(profile.Name, [&](std::vector<TPKonto>& accounts) {
+    const auto it = std::find_if(accounts.begin(), accounts.end(),
+                                 [&](const TPKonto& a) { return a.Name == name; });
+    if (it == accounts.end()) {
+      term::ErrLine("Konto " + Quoted(name) + " v profile " + Quoted(profile.Name) + " nie je.");
+      return int(kExitUsage);
+    }
+    accounts.erase(it);
+    return int(kExitSuccess);
+  });
 }
 
 // ---- history, contacts and templates ------------------------------------------------------
@@ -161,40 +172,42 @@ void PrintRows(const std::vector<ListEntry>& entries, std::initializer_list<int>
   }
 }
 
-std::vector<ListEntry> StoredList(const std::string& profile, TListKind kind) {
-  return ReadListEntries(*LoadProfile(profile), ListSection(kind));
+std::vector<ListEntry> StoredList(const TOpenedProfile& profile, TListKind kind) {
+  return ReadListEntries(*profile.Doc, ListSection(kind));
 }
 
 int RunHistory(const TCliArgs& args, const TOpenedProfile& profile) {
-  std::vector<ListEntry> history = StoredList(profile.Name, TListKind::History);
   // Newest first, as the window's first click on the date column shows it: the list may
-  // have been saved sorted by another column.
-  SortListEntries(history, TListKind::History, 0, false);
-  PrintRows(history, {-1, 0, 1, 2}, size_t(args.Limit.value_or(INT32_MAX)));
+  // have been saved sorted by another column. Only the entries shown are read whole.
+  const size_t limit = args.Limit ? size_t(*args.Limit) : SIZE_MAX;
+  PrintRows(NewestHistory(*profile.Doc, limit), {-1, 0, 1, 2});
   return kExitSuccess;
 }
 
 int RunContacts(const TOpenedProfile& profile) {
-  PrintRows(StoredList(profile.Name, TListKind::Contacts), {-1, 0, 1});
+  PrintRows(StoredList(profile, TListKind::Contacts), {-1, 0, 1});
   return kExitSuccess;
 }
 
 int RunTemplates(const TOpenedProfile& profile) {
-  PrintRows(StoredList(profile.Name, TListKind::Templates), {0, -1});
+  PrintRows(StoredList(profile, TListKind::Templates), {0, -1});
   return kExitSuccess;
 }
 
-// Rewrites the address book of the profile after change has had its say (false: nothing to
-// store, change has told why).
+// Rewrites the address book as it is in the file now, under the profile's lock, after change
+// has had its say (false: nothing to store, change has told why).
 int ChangeContacts(const TOpenedProfile& profile,
                    const std::function<bool(std::vector<ListEntry>&)>& change) {
-  const auto doc = LoadProfile(profile.Name);
-  if (doc->LoadFailed()) return kExitUsage;
   const char* section = ListSection(TListKind::Contacts);
-  std::vector<ListEntry> contacts = ReadListEntries(*doc, section);
-  if (!change(contacts)) return kExitUsage;
-  WriteListEntries(*doc, section, contacts);
-  return SaveProfile(profile.Name, *doc) ? kExitSuccess : kExitUsage;
+  return ChangeStored<std::vector<ListEntry>>(
+      profile.Name,
+      [section](const TMemStreamIniFile& doc) { return ReadListEntries(doc, section); },
+      [section](TMemStreamIniFile& doc, const std::vector<ListEntry>& contacts) {
+        WriteListEntries(doc, section, contacts);
+      },
+      [&change](std::vector<ListEntry>& contacts) {
+        return change(contacts) ? int(kExitSuccess) : int(kExitUsage);
+      });
 }
 
 int RunContactsAdd(const TCliArgs& args, const TOpenedProfile& profile) {
@@ -272,7 +285,7 @@ int RunFlow(TTerminalFront& front, bool sending) {
 }
 
 int RunStatus(const TCliArgs& args, const TOpenedProfile& profile, TNetEngine& net) {
-  const std::optional<TPKonto> account = AccountNamed(profile.Name, args.Operands[0]);
+  const std::optional<TPKonto> account = AccountNamed(profile, args.Operands[0]);
   if (!account) return kExitUsage;
   TTerminalFront front(net, profile.Name, profile.Settings, *account);
   return RunFlow(front, false);
@@ -365,23 +378,39 @@ bool OptionsOffered(const TCliArgs& args, const ISMSEngine& engine) {
 }
 
 int RunSend(const TCliArgs& args, const TOpenedProfile& profile, TNetEngine& net) {
-  const std::optional<TPKonto> account = AccountNamed(profile.Name, args.Operands[0]);
+  const std::optional<TPKonto> account = AccountNamed(profile, args.Operands[0]);
   if (!account) return kExitUsage;
   const auto engine = FindEngine(account->TypeID);
   if (!engine || !OptionsOffered(args, *engine)) return kExitUsage;
 
-  const bool fromStdin = args.Operands[1] == "-";
-  const std::string text = MessageText(fromStdin ? term::ReadAll() : args.Operands[1], fromStdin);
   const int limit = MessageLimit(engine.get(), args.Flash, args.Long);
+  const std::string most = " s týmito voľbami prijme najviac " + std::to_string(limit) + ".";
+  const bool fromStdin = args.Operands[1] == "-";
+  std::string typed = args.Operands[1];
+  if (fromStdin) {
+    // No more than the longest message with its final line break: the rest is refused
+    // unread, however much of it there is.
+    bool more = false;
+    typed = term::ReadAtMost(size_t(limit) + 1, more);
+    if (more) {
+      term::ErrLine("Správa má viac ako " + std::to_string(limit + 1) + " znakov; konto typu " +
+                    TypeName(account->TypeID) + most + " Nič nebolo odoslané.");
+      return kExitUsage;
+    }
+  }
+  const std::string text = MessageText(typed, fromStdin);
+  if (const std::string refusal = MessageRefusal(text); !refusal.empty()) {
+    term::ErrLine(Cp1250ToUtf8(refusal) + " Nič nebolo odoslané.");
+    return kExitUsage;
+  }
   const int length = MessageLength(text);
   if (length > limit) {
     term::ErrLine("Správa má " + std::to_string(length) + " znakov; konto typu " +
-                  TypeName(account->TypeID) + " s týmito voľbami prijme najviac " +
-                  std::to_string(limit) + ". Nič nebolo odoslané.");
+                  TypeName(account->TypeID) + most + " Nič nebolo odoslané.");
     return kExitUsage;
   }
   const std::optional<std::string> numbers =
-      ResolveRecipients(args.To, StoredList(profile.Name, TListKind::Contacts));
+      ResolveRecipients(args.To, StoredList(profile, TListKind::Contacts));
   if (!numbers) return kExitUsage;
 
   TTerminalFront front(net, profile.Name, profile.Settings, *account, text,

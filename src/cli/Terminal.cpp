@@ -84,12 +84,23 @@ bool ReadSecret(const std::string& prompt, std::string& line) {
   return read;
 }
 
-std::string ReadAll() {
-  std::string all;
-  char buffer[4096];
-  size_t n = 0;
-  while ((n = std::fread(buffer, 1, sizeof buffer, stdin)) > 0) all.append(buffer, n);
-  return all;
+std::string ReadAtMost(size_t maxChars, bool& more) {
+  std::string text;
+  size_t chars = 0;
+  int c = 0;
+  more = false;
+  while ((c = std::getchar()) != EOF) {
+    const bool continues =
+        (c & 0xC0) == 0x80 || (c == '\n' && !text.empty() && text.back() == '\r');
+    if (!continues && chars == maxChars) {
+      std::ungetc(c, stdin);
+      more = true;
+      break;
+    }
+    if (!continues) ++chars;
+    text += static_cast<char>(c);
+  }
+  return text;
 }
 
 }  // namespace term

@@ -31,7 +31,8 @@ void ErrLine(const std::string& utf8);
 bool ReadLine(std::string& line);
 // The prompt on standard error, then one line typed on the terminal without echo.
 bool ReadSecret(const std::string& prompt, std::string& line);
-// The rest of standard input.
-std::string ReadAll();
+// Standard input up to its end, but at most maxChars characters (UTF-8; CR LF counts as one,
+// as in a message): more says whether the input went on after them, which is left unread.
+std::string ReadAtMost(size_t maxChars, bool& more);
 
 }  // namespace term

@@ -7,6 +7,7 @@
 #include "cli/Commands.h"
 #include "cli/Terminal.h"
 #include "cli/TerminalFront.h"
+#include "core/Config.h"
 #include "core/EngineThread.h"
 #include "core/Funkcie.h"
 #include "core/NetEngine.h"
@@ -32,6 +33,11 @@ int main(int argc, char** argv) {
   if (!parsed.Error.empty()) {
     term::ErrLine(parsed.Error);
     term::ErrLine(UsageHint());
+    return kExitUsage;
+  }
+  // The configuration decides how profiles are read: with an error in it, none is opened.
+  if (const std::string& error = Config::loadError(); !error.empty()) {
+    term::ErrLine("poslik-cli: " + error);
     return kExitUsage;
   }
   // The demo's services, data folder and configuration, before anything reads them.

@@ -4,7 +4,6 @@
 #include <QFileInfo>
 #include <QtGlobal>
 #include <cassert>
-#include <cstdio>
 #include <cstdlib>
 
 #include "core/CodePage.h"
@@ -57,10 +56,20 @@ Table builtInDefaults() {
       // Request time-outs in milliseconds.
       {"ConnectTimeout", "15000"},
       {"ReadTimeout", "30000"},
+      // The whole of one request, redirects included: a reply that trickles in never ends
+      // otherwise.
+      {"RequestTimeout", "120000"},
   };
 }
 
-bool isNumericKey(std::string_view key) { return key == "ConnectTimeout" || key == "ReadTimeout"; }
+bool isNumericKey(std::string_view key) {
+  return key == "ConnectTimeout" || key == "ReadTimeout" || key == "RequestTimeout";
+}
+
+std::string& LoadErrorText() {
+  static std::string error;
+  return error;
+}
 
 bool validValue(std::string_view key, const std::string& value) {
   if (!isNumericKey(key)) return true;
@@ -91,11 +100,15 @@ Config& Config::instance() {
     const bool named = !qEnvironmentVariableIsEmpty("POSLIK_CONFIG");
     std::string error;
     if ((named || QFileInfo::exists(path)) && !c->loadFile(path, &error))
-      std::fprintf(stderr, "poslik: %s: %s; built-in defaults are used\n",
-                   path.toLocal8Bit().constData(), error.c_str());
+      LoadErrorText() = path.toStdString() + ": " + error;
     return c;
   }();
   return *config;
+}
+
+const std::string& Config::loadError() {
+  instance();
+  return LoadErrorText();
 }
 
 const std::string& Config::value(std::string_view key) const {

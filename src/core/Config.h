@@ -2,7 +2,8 @@
 // Configurable values of the build: service addresses, host and domain names, the GoSMS.sk
 // digest strings, the cipher key texts, the trusted roots and the request time-outs.
 // Built-in defaults, overridable by an INI file with one section [Poslik]: the file named by
-// POSLIK_CONFIG, else poslik.conf beside the program.
+// POSLIK_CONFIG, else poslik.conf beside the program. A file with an error is not half used:
+// its keys decide how profiles are read, so both programs stop before they open one.
 
 #include <QString>
 #include <map>
@@ -13,6 +14,10 @@ class Config {
  public:
   // The process-wide configuration, read from its file on first use.
   static Config& instance();
+  // Why the process-wide configuration's file could not be used: the file's path and the
+  // reason, naming the line ("…/poslik.conf: line 3: …"), in UTF-8; empty when it was read or
+  // there is none. Each program checks it before anything else.
+  static const std::string& loadError();
 
   // The value of a key, in Windows-1250. An unknown key is a programming error (asserts).
   const std::string& value(std::string_view key) const;

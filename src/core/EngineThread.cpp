@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QScopeGuard>
 #include <atomic>
 #include <exception>
 #include <mutex>
@@ -9,6 +10,7 @@
 #include "core/CodePage.h"
 #include "core/Config.h"
 #include "core/NetEngine.h"
+#include "core/ThreadMarks.h"
 
 namespace {
 
@@ -216,6 +218,8 @@ TNetAction* TBaseEngineThread::Masked(TNetAction* request,
 bool TBaseEngineThread::CopyBackWith(const std::function<void(TBaseEngine&)>& routine) {
   bool ran = false;
   auto body = [&] {
+    HappensAfter(this);  // the worker's findings, posted below
+    const auto handBack = qScopeGuard([this] { HappensBefore(this); });
     if (gate().closing) return;
     TBaseEngine* engine = engine_.data();
     if (!engine) return;  // released: the findings are dropped
@@ -239,7 +243,9 @@ bool TBaseEngineThread::CopyBackWith(const std::function<void(TBaseEngine&)>& ro
   }
   // The application object lives for the whole run; the engine may not, so it is looked
   // at only inside body, on the user-interface thread.
+  HappensBefore(this);
   QMetaObject::invokeMethod(app, body, Qt::BlockingQueuedConnection);
+  HappensAfter(this);  // what body did on the user-interface thread
   --gate().posting;
   return ran;
 }

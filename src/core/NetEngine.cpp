@@ -1,7 +1,5 @@
 #include "core/NetEngine.h"
 
-#include <curl/curl.h>
-
 #include <QByteArrayView>
 #include <QStringDecoder>
 #include <algorithm>
@@ -14,6 +12,7 @@
 
 #include "core/CodePage.h"
 #include "core/Config.h"
+#include "core/Curl.h"
 #include "core/Funkcie.h"
 #include "core/NetLog.h"
 
@@ -22,12 +21,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 const char kFormType[] = "application/x-www-form-urlencoded";
-
-// curl_global_init is not thread-safe itself; every user of libcurl passes through here.
-void EnsureCurlGlobal() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
   return s.size() >= prefix.size() && LowerAscii(s.substr(0, prefix.size())) == LowerAscii(prefix);
@@ -38,26 +31,26 @@ bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
 // A parsed address; empty when the text is no address libcurl understands.
 class Url {
  public:
-  explicit Url(const std::string& text, unsigned flags = 0) : h_(curl_url()) {
-    if (h_ && curl_url_set(h_, CURLUPART_URL, text.c_str(), flags | CURLU_NON_SUPPORT_SCHEME)) {
-      curl_url_cleanup(h_);
+  explicit Url(const std::string& text, unsigned flags = 0) : h_(Curl().url()) {
+    if (h_ && Curl().url_set(h_, CURLUPART_URL, text.c_str(), flags | CURLU_NON_SUPPORT_SCHEME)) {
+      Curl().url_cleanup(h_);
       h_ = nullptr;
     }
   }
-  ~Url() { curl_url_cleanup(h_); }
+  ~Url() { Curl().url_cleanup(h_); }
   Url(const Url&) = delete;
   Url& operator=(const Url&) = delete;
 
   bool Valid() const { return h_ != nullptr; }
   std::string Get(CURLUPart part, unsigned flags = 0) const {
     char* text = nullptr;
-    if (!h_ || curl_url_get(h_, part, &text, flags) != CURLUE_OK || !text) return {};
+    if (!h_ || Curl().url_get(h_, part, &text, flags) != CURLUE_OK || !text) return {};
     std::string out(text);
-    curl_free(text);
+    Curl().free(text);
     return out;
   }
   bool Set(CURLUPart part, const char* value, unsigned flags = 0) {
-    return h_ && curl_url_set(h_, part, value, flags | CURLU_NON_SUPPORT_SCHEME) == CURLUE_OK;
+    return h_ && Curl().url_set(h_, part, value, flags | CURLU_NON_SUPPORT_SCHEME) == CURLUE_OK;
   }
 
  private:
@@ -164,6 +157,8 @@ struct RequestSettings {
   std::string ProxyPassword;
   long ConnectTimeoutMs = 15000;
   long ReadTimeoutMs = 30000;
+  // The end of the whole request (RequestTimeout after it started), redirects included.
+  Clock::time_point Deadline = Clock::time_point::max();
   std::string CAFile;
 };
 
@@ -250,48 +245,48 @@ int OnDebug(CURL*, curl_infotype type, char* data, size_t size, void* userdata) 
 class Transfer {
  public:
   Transfer(const RequestSettings& settings, TCookieJar& jar, TRequestLog* log)
-      : settings_(settings), easy_(curl_easy_init()), multi_(curl_multi_init()) {
+      : settings_(settings), easy_(Curl().easy_init()), multi_(Curl().multi_init()) {
     if (!easy_ || !multi_) return;
-    curl_easy_setopt(easy_, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy_, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
-    curl_easy_setopt(easy_, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(easy_, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy_, CURLOPT_SHARE, jar.ShareHandle());
-    curl_easy_setopt(easy_, CURLOPT_COOKIEFILE, "");  // cookie engine on, nothing to read
-    curl_easy_setopt(easy_, CURLOPT_CONNECTTIMEOUT_MS, settings.ConnectTimeoutMs);
-    curl_easy_setopt(easy_, CURLOPT_SSLVERSION, long(CURL_SSLVERSION_TLSv1_2));
-    curl_easy_setopt(easy_, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(easy_, CURLOPT_SSL_VERIFYHOST, 2L);
+    Curl().easy_setopt(easy_, CURLOPT_NOSIGNAL, 1L);
+    Curl().easy_setopt(easy_, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
+    Curl().easy_setopt(easy_, CURLOPT_FOLLOWLOCATION, 0L);
+    Curl().easy_setopt(easy_, CURLOPT_PROTOCOLS_STR, "http,https");
+    Curl().easy_setopt(easy_, CURLOPT_SHARE, jar.ShareHandle());
+    Curl().easy_setopt(easy_, CURLOPT_COOKIEFILE, "");  // cookie engine on, nothing to read
+    Curl().easy_setopt(easy_, CURLOPT_CONNECTTIMEOUT_MS, settings.ConnectTimeoutMs);
+    Curl().easy_setopt(easy_, CURLOPT_SSLVERSION, long(CURL_SSLVERSION_TLSv1_2));
+    Curl().easy_setopt(easy_, CURLOPT_SSL_VERIFYPEER, 1L);
+    Curl().easy_setopt(easy_, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!settings.CAFile.empty()) {
-      curl_easy_setopt(easy_, CURLOPT_CAINFO, settings.CAFile.c_str());
-      curl_easy_setopt(easy_, CURLOPT_CAPATH, nullptr);
+      Curl().easy_setopt(easy_, CURLOPT_CAINFO, settings.CAFile.c_str());
+      Curl().easy_setopt(easy_, CURLOPT_CAPATH, nullptr);
     }
     // An empty proxy also keeps libcurl from taking one from the environment.
-    curl_easy_setopt(easy_, CURLOPT_PROXY, settings.ProxyHost.c_str());
-    curl_easy_setopt(easy_, CURLOPT_NOPROXY, "");
+    Curl().easy_setopt(easy_, CURLOPT_PROXY, settings.ProxyHost.c_str());
+    Curl().easy_setopt(easy_, CURLOPT_NOPROXY, "");
     if (!settings.ProxyHost.empty()) {
-      curl_easy_setopt(easy_, CURLOPT_PROXYTYPE, long(CURLPROXY_HTTP));
-      curl_easy_setopt(easy_, CURLOPT_PROXYPORT, long(settings.ProxyPort));
+      Curl().easy_setopt(easy_, CURLOPT_PROXYTYPE, long(CURLPROXY_HTTP));
+      Curl().easy_setopt(easy_, CURLOPT_PROXYPORT, long(settings.ProxyPort));
       if (!settings.ProxyUser.empty() || !settings.ProxyPassword.empty()) {
-        curl_easy_setopt(easy_, CURLOPT_PROXYAUTH, long(CURLAUTH_BASIC));
-        curl_easy_setopt(easy_, CURLOPT_PROXYUSERNAME, settings.ProxyUser.c_str());
-        curl_easy_setopt(easy_, CURLOPT_PROXYPASSWORD, settings.ProxyPassword.c_str());
+        Curl().easy_setopt(easy_, CURLOPT_PROXYAUTH, long(CURLAUTH_BASIC));
+        Curl().easy_setopt(easy_, CURLOPT_PROXYUSERNAME, settings.ProxyUser.c_str());
+        Curl().easy_setopt(easy_, CURLOPT_PROXYPASSWORD, settings.ProxyPassword.c_str());
       }
     }
-    curl_easy_setopt(easy_, CURLOPT_WRITEFUNCTION, OnBody);
-    curl_easy_setopt(easy_, CURLOPT_HEADERFUNCTION, OnHeader);
-    curl_easy_setopt(easy_, CURLOPT_PREREQFUNCTION, OnRequestReady);
+    Curl().easy_setopt(easy_, CURLOPT_WRITEFUNCTION, OnBody);
+    Curl().easy_setopt(easy_, CURLOPT_HEADERFUNCTION, OnHeader);
+    Curl().easy_setopt(easy_, CURLOPT_PREREQFUNCTION, OnRequestReady);
     if (log) {
-      curl_easy_setopt(easy_, CURLOPT_DEBUGFUNCTION, OnDebug);
-      curl_easy_setopt(easy_, CURLOPT_DEBUGDATA, log);
-      curl_easy_setopt(easy_, CURLOPT_VERBOSE, 1L);
+      Curl().easy_setopt(easy_, CURLOPT_DEBUGFUNCTION, OnDebug);
+      Curl().easy_setopt(easy_, CURLOPT_DEBUGDATA, log);
+      Curl().easy_setopt(easy_, CURLOPT_VERBOSE, 1L);
     }
   }
 
   ~Transfer() {
-    curl_easy_cleanup(easy_);  // detaches from the cookie share, closes the connection
-    curl_multi_cleanup(multi_);
-    curl_slist_free_all(headers_);
+    Curl().easy_cleanup(easy_);  // detaches from the cookie share, closes the connection
+    Curl().multi_cleanup(multi_);
+    Curl().slist_free_all(headers_);
   }
   Transfer(const Transfer&) = delete;
   Transfer& operator=(const Transfer&) = delete;
@@ -300,37 +295,37 @@ class Transfer {
 
   void Run(Hop& hop, const std::string& url, bool post, const std::string& body,
            const std::string& referer) {
-    curl_easy_setopt(easy_, CURLOPT_URL, url.c_str());
+    Curl().easy_setopt(easy_, CURLOPT_URL, url.c_str());
     if (post) {
-      curl_easy_setopt(easy_, CURLOPT_POST, 1L);
-      curl_easy_setopt(easy_, CURLOPT_POSTFIELDS, body.data());
-      curl_easy_setopt(easy_, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(body.size()));
+      Curl().easy_setopt(easy_, CURLOPT_POST, 1L);
+      Curl().easy_setopt(easy_, CURLOPT_POSTFIELDS, body.data());
+      Curl().easy_setopt(easy_, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(body.size()));
     } else {
-      curl_easy_setopt(easy_, CURLOPT_HTTPGET, 1L);
+      Curl().easy_setopt(easy_, CURLOPT_HTTPGET, 1L);
     }
     SetHeaders(post, referer);
-    curl_easy_setopt(easy_, CURLOPT_WRITEDATA, &hop);
-    curl_easy_setopt(easy_, CURLOPT_HEADERDATA, &hop);
-    curl_easy_setopt(easy_, CURLOPT_PREREQDATA, &hop);
-    curl_easy_setopt(easy_, CURLOPT_ERRORBUFFER, hop.ErrorBuffer);
+    Curl().easy_setopt(easy_, CURLOPT_WRITEDATA, &hop);
+    Curl().easy_setopt(easy_, CURLOPT_HEADERDATA, &hop);
+    Curl().easy_setopt(easy_, CURLOPT_PREREQDATA, &hop);
+    Curl().easy_setopt(easy_, CURLOPT_ERRORBUFFER, hop.ErrorBuffer);
     hop.LastActivity = Clock::now();
 
-    curl_multi_add_handle(multi_, easy_);
+    Curl().multi_add_handle(multi_, easy_);
     Drive(hop);
-    curl_multi_remove_handle(multi_, easy_);
+    Curl().multi_remove_handle(multi_, easy_);
 
-    curl_easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &hop.Status);
-    curl_easy_getinfo(easy_, CURLINFO_HTTP_CONNECTCODE, &hop.ConnectStatus);
-    curl_easy_getinfo(easy_, CURLINFO_OS_ERRNO, &hop.OsErrno);
-    curl_easy_setopt(easy_, CURLOPT_ERRORBUFFER, nullptr);
+    Curl().easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &hop.Status);
+    Curl().easy_getinfo(easy_, CURLINFO_HTTP_CONNECTCODE, &hop.ConnectStatus);
+    Curl().easy_getinfo(easy_, CURLINFO_OS_ERRNO, &hop.OsErrno);
+    Curl().easy_setopt(easy_, CURLOPT_ERRORBUFFER, nullptr);
   }
 
  private:
   void SetHeaders(bool post, const std::string& referer) {
-    curl_slist_free_all(headers_);
+    Curl().slist_free_all(headers_);
     headers_ = nullptr;
     auto add = [this](const std::string& line) {
-      headers_ = curl_slist_append(headers_, line.c_str());
+      headers_ = Curl().slist_append(headers_, line.c_str());
     };
     if (!settings_.UserAgent.empty()) add("User-Agent: " + settings_.UserAgent);
     if (!referer.empty()) add("Referer: " + referer);
@@ -339,19 +334,28 @@ class Transfer {
     add(std::string("Accept-Language: ") + TNetEngine::kAcceptLanguage);
     add(settings_.ProxyHost.empty() ? "Connection: keep-alive" : "Proxy-Connection: keep-alive");
     add("Expect:");  // a form goes out at once, without waiting for "100 Continue"
-    curl_easy_setopt(easy_, CURLOPT_HTTPHEADER, headers_);
+    Curl().easy_setopt(easy_, CURLOPT_HTTPHEADER, headers_);
   }
 
-  // Runs the exchange to its end, or stops it when no data came for the read time-out.
+  // Runs the exchange to its end, or stops it when no data came for the read time-out or the
+  // whole request has taken its time (a reply that trickles in keeps the read time-out
+  // from ever running out); both end as a read that timed out.
   void Drive(Hop& hop) {
     int running = 1;
     while (running) {
-      if (curl_multi_perform(multi_, &running) != CURLM_OK) {
+      if (Curl().multi_perform(multi_, &running) != CURLM_OK) {
         hop.Code = CURLE_FAILED_INIT;
         return;
       }
       if (!running) break;
-      int waitMs = 1000;
+      const Clock::time_point now = Clock::now();
+      if (now >= settings_.Deadline) {
+        hop.ReadTimedOut = true;
+        return;
+      }
+      const auto left =
+          std::chrono::ceil<std::chrono::milliseconds>(settings_.Deadline - now).count();
+      int waitMs = int(std::min<long long>(1000, left));
       if (hop.RequestSent) {
         const auto idle =
             std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - hop.LastActivity)
@@ -362,10 +366,10 @@ class Transfer {
         }
         waitMs = int(std::min<long long>(waitMs, settings_.ReadTimeoutMs - idle));
       }
-      curl_multi_poll(multi_, nullptr, 0, waitMs, nullptr);
+      Curl().multi_poll(multi_, nullptr, 0, waitMs, nullptr);
     }
     int left = 0;
-    while (CURLMsg* msg = curl_multi_info_read(multi_, &left))
+    while (CURLMsg* msg = Curl().multi_info_read(multi_, &left))
       if (msg->msg == CURLMSG_DONE && msg->easy_handle == easy_) hop.Code = msg->data.result;
   }
 
@@ -440,7 +444,7 @@ Failure Describe(const Hop& hop) {
     default:
       break;
   }
-  return {SystemToCp1250(hop.ErrorBuffer[0] ? hop.ErrorBuffer : curl_easy_strerror(hop.Code)), 0};
+  return {SystemToCp1250(hop.ErrorBuffer[0] ? hop.ErrorBuffer : Curl().easy_strerror(hop.Code)), 0};
 }
 
 bool IsRedirect(long status) {
@@ -471,25 +475,24 @@ struct TCookieJar::Impl {
   // A short-lived handle on the jar, for listing or clearing it.
   template <typename Fn>
   void WithHandle(Fn fn) const {
-    CURL* easy = curl_easy_init();
+    CURL* easy = Curl().easy_init();
     if (!easy) return;
-    curl_easy_setopt(easy, CURLOPT_SHARE, share);
-    curl_easy_setopt(easy, CURLOPT_COOKIEFILE, "");
+    Curl().easy_setopt(easy, CURLOPT_SHARE, share);
+    Curl().easy_setopt(easy, CURLOPT_COOKIEFILE, "");
     fn(easy);
-    curl_easy_cleanup(easy);
+    Curl().easy_cleanup(easy);
   }
 };
 
 TCookieJar::TCookieJar() : impl_(new Impl) {
-  EnsureCurlGlobal();
-  impl_->share = curl_share_init();
-  curl_share_setopt(impl_->share, CURLSHOPT_LOCKFUNC, Impl::Lock);
-  curl_share_setopt(impl_->share, CURLSHOPT_UNLOCKFUNC, Impl::Unlock);
-  curl_share_setopt(impl_->share, CURLSHOPT_USERDATA, impl_.get());
-  curl_share_setopt(impl_->share, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
+  impl_->share = Curl().share_init();
+  Curl().share_setopt(impl_->share, CURLSHOPT_LOCKFUNC, Impl::Lock);
+  Curl().share_setopt(impl_->share, CURLSHOPT_UNLOCKFUNC, Impl::Unlock);
+  Curl().share_setopt(impl_->share, CURLSHOPT_USERDATA, impl_.get());
+  Curl().share_setopt(impl_->share, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
 }
 
-TCookieJar::~TCookieJar() { curl_share_cleanup(impl_->share); }
+TCookieJar::~TCookieJar() { Curl().share_cleanup(impl_->share); }
 
 void* TCookieJar::ShareHandle() const { return impl_->share; }
 
@@ -497,15 +500,15 @@ std::vector<std::string> TCookieJar::Cookies() const {
   std::vector<std::string> out;
   impl_->WithHandle([&out](CURL* easy) {
     curl_slist* list = nullptr;
-    curl_easy_getinfo(easy, CURLINFO_COOKIELIST, &list);
+    Curl().easy_getinfo(easy, CURLINFO_COOKIELIST, &list);
     for (curl_slist* item = list; item; item = item->next) out.emplace_back(item->data);
-    curl_slist_free_all(list);
+    Curl().slist_free_all(list);
   });
   return out;
 }
 
 void TCookieJar::Clear() {
-  impl_->WithHandle([](CURL* easy) { curl_easy_setopt(easy, CURLOPT_COOKIELIST, "ALL"); });
+  impl_->WithHandle([](CURL* easy) { Curl().easy_setopt(easy, CURLOPT_COOKIELIST, "ALL"); });
 }
 
 // ---- The engine ------------------------------------------------------------------------
@@ -516,7 +519,6 @@ const char* const TNetEngine::kDefaultUserAgent =
 TNetEngine::TNetEngine(QString baseDir, bool logging)
     : baseDir_(baseDir.endsWith(QLatin1Char('/')) ? baseDir : baseDir + QLatin1Char('/')),
       logging_(logging) {
-  EnsureCurlGlobal();
   settings_.UserAgent = kDefaultUserAgent;
 }
 
@@ -630,7 +632,6 @@ void TNetEngine::ClearCookies(const std::string& name) {
 }
 
 std::string TNetEngine::ResolveRedirect(const std::string& from, const std::string& location) {
-  EnsureCurlGlobal();
   const Url base(from);
   if (!base.Valid()) return {};
   if (!location.empty() && location.front() == '/') {
@@ -669,6 +670,8 @@ bool TNetEngine::PerformUnguarded(TNetAction& action, std::string& reply) {
   settings.ProxyPassword = current.Proxy.Password;
   settings.ConnectTimeoutMs = Config::instance().intValue("ConnectTimeout");
   settings.ReadTimeoutMs = Config::instance().intValue("ReadTimeout");
+  settings.Deadline =
+      Clock::now() + std::chrono::milliseconds(Config::instance().intValue("RequestTimeout"));
   settings.CAFile = Cfg("CAFile");
 
   std::unique_ptr<TRequestLog> log;

@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "core/CodePage.h"
+#include "core/Curl.h"
 #include "core/Funkcie.h"
 #include "core/PrivateFiles.h"
 
@@ -17,10 +18,10 @@ namespace {
 const char kMask[] = "*****";
 // libcurl's escape, as the engine uses it for the proxy's credentials.
 std::string CurlEscape(const std::string& bytes) {
-  char* escaped = curl_easy_escape(nullptr, bytes.data(), int(bytes.size()));
+  char* escaped = Curl().easy_escape(nullptr, bytes.data(), int(bytes.size()));
   if (!escaped) return bytes;
   std::string out(escaped);
-  curl_free(escaped);
+  Curl().free(escaped);
   return out;
 }
 

@@ -100,6 +100,15 @@ void RawSocketServer::Handle(int fd) {
       ReadRequestHead(fd);
       (void)!write(fd, reply_.data(), reply_.size());
       break;
+    case Mode::Trickle:
+      ReadRequestHead(fd);
+      (void)!send(fd, reply_.data(), reply_.size(), MSG_NOSIGNAL);
+      for (;;) {
+        if (send(fd, "x", 1, MSG_NOSIGNAL) != 1) break;  // the client has gone
+        pollfd stop{wake_[0], POLLIN, 0};
+        if (poll(&stop, 1, kTricklePauseMs) > 0) break;  // the server ends
+      }
+      break;
   }
   close(fd);
 }

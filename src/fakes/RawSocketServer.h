@@ -1,7 +1,7 @@
 #pragma once
 // Misbehaving peers on 127.0.0.1 for the failure paths of the HTTP engine: a server that
-// accepts and never answers, one that closes at once, one that resets the connection and
-// one that answers with fixed bytes (a broken reply) and closes.
+// accepts and never answers, one that closes at once, one that resets the connection, one
+// that answers with fixed bytes (a broken reply) and closes, and one whose reply trickles.
 
 #include <atomic>
 #include <mutex>
@@ -18,7 +18,11 @@ class RawSocketServer {
     CloseAtOnce,        // ends each connection as soon as it is accepted (no reply, no reset)
     ResetAfterRequest,  // reads the request head, then resets the connection (RST)
     ReplyThenClose,     // reads the request head, writes the given bytes, closes
+    // Reads the request head, writes the given bytes (a reply's head), then "x" without end,
+    // one byte every kTricklePauseMs, until the client goes or the server ends.
+    Trickle,
   };
+  static constexpr int kTricklePauseMs = 100;
 
   explicit RawSocketServer(Mode mode, std::string reply = {});
   ~RawSocketServer();

@@ -37,6 +37,11 @@ int MessageLimit(const ISMSEngine* engine, bool flash, bool longSms) {
   return engine->GetSMSLength();
 }
 
+std::string MessageRefusal(std::string_view text) {
+  if (text.find('\0') == std::string_view::npos) return {};
+  return Utf8ToCp1250("Text správy nesmie obsahovať znak NUL!");
+}
+
 TSmsCount CountSms(const ISMSEngine* engine, int length) {
   if (!engine) return {};
   const int single = engine->GetSMSLength();

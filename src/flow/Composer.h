@@ -14,6 +14,9 @@ int MessageLength(std::string_view text);
 
 // The maximum length of a message for the engine and the two options; 160 without an engine.
 int MessageLimit(const ISMSEngine* engine, bool flash, bool longSms);
+// Why a message (Windows-1250) can be neither sent nor recorded as it stands, or empty: a NUL
+// in it, which no profile can hold. Its line breaks are kept by the stored texts' escaping.
+std::string MessageRefusal(std::string_view text);
 
 // How many SMS a text of that length makes and how many characters are left in the last
 // one; without an engine count 0 and rest -1.

@@ -10,7 +10,9 @@ bool LoggingRequested(const QStringList& arguments) {
 
 std::unique_ptr<TfrMain> StartPoslik(const QStringList& arguments,
                                      const ProfileDialogRunner& runProfileDialog) {
-  std::string profile = FindAutoProfile();
+  // The profile that opens without asking is read once, to decide and to open it.
+  std::unique_ptr<TMemStreamIniFile> opened;
+  std::string profile = FindAutoProfile(&opened);
   if (profile.empty()) {
     TfrProfile dialog;
     if (!runProfileDialog(dialog)) return nullptr;
@@ -20,7 +22,7 @@ std::unique_ptr<TfrMain> StartPoslik(const QStringList& arguments,
   auto frMain = std::make_unique<TfrMain>(LoggingRequested(arguments));
   frMain->SetProfileName(profile);
   frMain->SetProfileDialogRunner(runProfileDialog);
-  frMain->MainAppStart();
+  frMain->MainAppStart(std::move(opened));
   frMain->show();
   return frMain;
 }

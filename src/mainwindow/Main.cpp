@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QDir>
+#include <QFileSystemWatcher>
 #include <QHeaderView>
 #include <QLockFile>
 #include <QPushButton>
@@ -114,6 +115,14 @@ void TfrMain::FormCreate(bool logging) {
   connect(ui->cbList, &QComboBox::currentIndexChanged, this, [this] { cbListChange(); });
 
   flow_ = std::make_unique<TSendFlow>(*this);
+  // Changes that poslik-cli makes to the open profile show without a restart. Saves come in
+  // bursts (lock file, temporary file, rename): one look after the burst.
+  watcher_ = new QFileSystemWatcher(this);
+  lookTimer_ = new QTimer(this);
+  lookTimer_->setSingleShot(true);
+  lookTimer_->setInterval(50);
+  connect(watcher_, &QFileSystemWatcher::directoryChanged, lookTimer_, qOverload<>(&QTimer::start));
+  connect(lookTimer_, &QTimer::timeout, this, &TfrMain::LookAtProfile);
   ConnectComposer();
   ConnectRecipients();
   connect(ui->bStav, &QPushButton::clicked, this, &TfrMain::bStavClick);
@@ -182,10 +191,14 @@ int TfrMain::ComposerWidth() const {
 
 bool TfrMain::IsNarrow() const { return width() == ComposerWidth(); }
 
-void TfrMain::MainAppStart() {
+void TfrMain::MainAppStart(std::unique_ptr<TMemStreamIniFile> opened) {
   SetCaption(Caption() + QStringLiteral(" [profil: ") + FromCp1250(ProfileName_) +
              QStringLiteral("]"));
-  const auto doc = LoadProfile(ProfileName_);
+  // The file's state before it is read: a change made while it is read shows as a change.
+  seen_ = ProfileStampOf(ProfileName_);
+  const std::unique_ptr<TMemStreamIniFile> doc =
+      opened ? std::move(opened) : LoadProfile(ProfileName_);
+  profileLoaded_ = !doc->LoadFailed();
   ConvertSetup(*doc);
 
   const TWindowState state = ReadWindowState(*doc);
@@ -199,7 +212,7 @@ void TfrMain::MainAppStart() {
   if (state.FormLeft && state.FormTop) move(*state.FormLeft, *state.FormTop);
   FitIntoScreen(*this);
 
-  frKonta_->Init();
+  frKonta_->Init(*doc);
 
   if (state.LongSMS.value_or(true)) ui->cbDlha->setChecked(true);
   if (state.SMSNum) ui->eCislo->setText(FromCp1250(*state.SMSNum));
@@ -212,12 +225,26 @@ void TfrMain::MainAppStart() {
   ui->tbEx->setChecked(false);
 
   LoadAll(*doc);
-  SaveProfile(ProfileName_, *doc);
+  // The conversion reaches the file; a profile that needed none is not written.
+  if (doc->Changed()) StoreProfile([](TMemStreamIniFile& stored) { ConvertSetup(stored); });
+  if (!watcher_->directories().isEmpty()) watcher_->removePaths(watcher_->directories());
+  watcher_->addPath(GetProfilesDir());
 
   ShowExtraWindow(!IsNarrow());
-  frSetup_->Init();
+  frSetup_->Init(*doc);
   mSpravaChange();
   if (settings_.Update) StartUpdateCheck();
+}
+
+void TfrMain::LookAtProfile() {
+  if (!profileLoaded_) return;
+  const TProfileStamp now = ProfileStampOf(ProfileName_);
+  if (now == seen_ || now.Size < 0) return;
+  seen_ = now;
+  const std::unique_ptr<TMemStreamIniFile> doc = LoadProfileQuietly(ProfileName_);
+  if (doc->LoadFailed()) return;  // being replaced, or damaged: the next save will tell
+  TakeStoredLists(*doc);
+  frKonta_->TakeStored(*doc);
 }
 
 void TfrMain::SetAccounts(const std::vector<TPKonto>& accounts, const std::string& selected) {
@@ -374,8 +401,6 @@ QTreeWidget* TfrMain::ListOfPage(int page) const {
 }
 
 void TfrMain::SaveState(bool withLongSMS) {
-  const auto doc = LoadProfile(ProfileName_);
-  SaveAll(*doc);
   if (!IsNarrow()) wideWidth_ = width();
   TWindowState state;
   state.Adresar = ui->tbExtra->isChecked();
@@ -388,8 +413,10 @@ void TfrMain::SaveState(bool withLongSMS) {
   if (settings_.SMSNumMemory) state.SMSNum = ToCp1250(ui->eCislo->text());
   if (settings_.SMSTextMemory) state.SMSText = MemoText(ui->mSprava);
   if (withLongSMS) state.LongSMS = ui->cbDlha->isChecked();
-  WriteWindowState(*doc, state);
-  SaveProfile(ProfileName_, *doc);
+  StoreProfile([this, &state](TMemStreamIniFile& doc) {
+    SaveAll(doc);
+    WriteWindowState(doc, state);
+  });
 }
 
 void TfrMain::showEvent(QShowEvent* event) {

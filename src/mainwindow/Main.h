@@ -10,10 +10,13 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "flow/SendFlow.h"
+#include "store/Merge.h"
+#include "store/Profile.h"
 #include "store/Setup.h"
 #include "windows/ExImport.h"
 #include "windows/Kontakt.h"
@@ -22,6 +25,8 @@
 
 class ISMSEngine;
 class QAction;
+class QFileSystemWatcher;
+class QTimer;
 class QLockFile;
 class QMenu;
 class TfrKonta;
@@ -80,8 +85,9 @@ class TfrMain : public QWidget,
   void SetModalRunner(ModalRunner runner) { runModal_ = std::move(runner); }
 
   // Opens the profile ProfileName(): window state, accounts, remembered texts, lists and
-  // settings. Also run after a profile switch.
-  void MainAppStart();
+  // settings. Also run after a profile switch. opened: the profile as the start has already
+  // read it, so that it is read once; else it is read here.
+  void MainAppStart(std::unique_ptr<TMemStreamIniFile> opened = nullptr);
 
   // The composer's width: the client width of the narrow form.
   int ComposerWidth() const;
@@ -110,10 +116,16 @@ class TfrMain : public QWidget,
   void cbListChange();
   void ShowNoAccount();
 
-  // The three lists and the profile.
+  // The three lists and the profile. SaveAll merges the window's lists into the lists as
+  // doc, the profile as it is in the file now, holds them (what another process added or
+  // removed meanwhile stays) and writes a list only where that differs from doc.
   void LoadAll(const TMemStreamIniFile& doc);
   void SaveAll(TMemStreamIniFile& doc);
   void UpdateCount();
+  // Looks whether the profile's file changed since this window last read or wrote it (poslik-cli
+  // sent, added an account or a contact) and takes in what changed: the lists and the
+  // accounts. Runs on every change in the profiles folder.
+  void LookAtProfile();
 
   // Saves the lists into the profile at once.
   void SaveAllPlus();
@@ -257,6 +269,14 @@ class TfrMain : public QWidget,
   bool KeyAccepted(QObject* field, const QKeyEvent& key) const;
   // Saves the lists and the window state into the profile; closing also saves "LongSMS".
   void SaveState(bool withLongSMS);
+  // One change of the profile (write applies the window's part to the file as it is now),
+  // under the profile's lock; none when the profile did not load. The lists SaveAll merged
+  // are shown and taken as stored once the change has been made.
+  void StoreProfile(const std::function<void(TMemStreamIniFile&)>& write);
+  void ShowMergedList(int list, const std::vector<ListEntry>& entries);
+  // Takes in the lists as another process left them in doc, keeping this window's changes
+  // that are not stored yet.
+  void TakeStoredLists(const TMemStreamIniFile& doc);
 
   std::unique_ptr<Ui::TfrMain> ui;
   std::unique_ptr<QLockFile> mutex_;
@@ -295,6 +315,16 @@ class TfrMain : public QWidget,
   QMenu* pmHistory = nullptr;
   QMenu* pmSablony = nullptr;
   std::vector<TMenuItem> menuItems_[3];
+  // The lists as the profile held them when this window last read or stored them, and the
+  // lists SaveAll merged that are to be stored.
+  std::vector<TMergeMark> listsStored_[3];
+  std::optional<std::vector<ListEntry>> listsMerged_[3];
+  // Whether the profile loaded (one that did not is never written), and its file's state as
+  // this window last saw it.
+  bool profileLoaded_ = false;
+  TProfileStamp seen_;
+  QFileSystemWatcher* watcher_ = nullptr;
+  QTimer* lookTimer_ = nullptr;
   ProfileDialogRunner runProfileDialog_ = ExecProfileDialog;
   ModalRunner runModal_ = [](QDialog& dialog) { return dialog.exec(); };
 };

@@ -137,16 +137,64 @@ void TfrMain::UpdateCount() {
 }
 
 void TfrMain::LoadAll(const TMemStreamIniFile& doc) {
-  for (int list : kStoreOrder)
-    SetListEntries(ListView(list), ReadListEntries(doc, ListSection(kKinds[list])));
+  for (int list : kStoreOrder) {
+    const std::vector<ListEntry> entries = ReadListEntries(doc, ListSection(kKinds[list]));
+    listsStored_[list] = MergeMarks(entries, ListEntryMark);
+    listsMerged_[list].reset();
+    SetListEntries(ListView(list), entries);
+  }
   LookUpRecipientName();
   UpdateCount();
 }
 
 void TfrMain::SaveAll(TMemStreamIniFile& doc) {
-  for (int list : kStoreOrder)
-    WriteListEntries(doc, ListSection(kKinds[list]), ListEntries(ListView(list)));
+  for (int list : kStoreOrder) {
+    const char* section = ListSection(kKinds[list]);
+    const std::vector<ListEntry> stored = ReadListEntries(doc, section);
+    std::vector<ListEntry> merged =
+        MergeListEntries(listsStored_[list], ListEntries(ListView(list)), stored);
+    if (merged != stored) WriteListEntries(doc, section, merged);
+    listsMerged_[list] = std::move(merged);
+  }
   UpdateCount();
+}
+
+void TfrMain::StoreProfile(const std::function<void(TMemStreamIniFile&)>& write) {
+  if (!profileLoaded_) return;  // the store has said so when it did not load
+  const TChangeOutcome outcome = ChangeProfile(
+      ProfileName_,
+      [&write](TMemStreamIniFile& doc) {
+        write(doc);
+        return true;
+      },
+      &seen_);
+  for (int list = 0; list < kLists; ++list) {
+    if (!listsMerged_[list]) continue;
+    const std::vector<ListEntry> merged = std::move(*listsMerged_[list]);
+    listsMerged_[list].reset();
+    if (outcome == TChangeOutcome::Failed) continue;  // still this window's own changes
+    listsStored_[list] = MergeMarks(merged, ListEntryMark);
+    if (merged != ListEntries(ListView(list))) ShowMergedList(list, merged);
+  }
+}
+
+// A list that now holds entries of another process; a sorted list stays sorted.
+void TfrMain::ShowMergedList(int list, const std::vector<ListEntry>& entries) {
+  SetListEntries(ListView(list), entries);
+  SortList(list);
+  if (list == 0) LookUpRecipientName();
+  UpdateCount();
+}
+
+void TfrMain::TakeStoredLists(const TMemStreamIniFile& doc) {
+  for (int list : kStoreOrder) {
+    const std::vector<ListEntry> stored = ReadListEntries(doc, ListSection(kKinds[list]));
+    const std::vector<ListEntry> mine = ListEntries(ListView(list));
+    const std::vector<ListEntry> merged = MergeListEntries(listsStored_[list], mine, stored);
+    // What this window changed and has not stored yet is still its own change.
+    listsStored_[list] = MergeMarks(stored, ListEntryMark);
+    if (merged != mine) ShowMergedList(list, merged);
+  }
 }
 
 // The contact whose number, in its display form, is the single-recipient number.
@@ -159,9 +207,7 @@ void TfrMain::LookUpRecipientName() {
 }
 
 void TfrMain::SaveAllPlus() {
-  const auto doc = LoadProfile(ProfileName_);
-  SaveAll(*doc);
-  SaveProfile(ProfileName_, *doc);
+  StoreProfile([this](TMemStreamIniFile& doc) { SaveAll(doc); });
 }
 
 void TfrMain::ListChanged() {

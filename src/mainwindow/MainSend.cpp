@@ -4,6 +4,8 @@
 #include <QTreeWidget>
 
 #include "core/CodePage.h"
+#include "core/Platform.h"
+#include "flow/Composer.h"
 #include "mainwindow/ListEntries.h"
 #include "mainwindow/Main.h"
 #include "mainwindow/MainWidgets.h"
@@ -11,7 +13,14 @@
 
 void TfrMain::bStavClick() { flow_->StatusCheck(); }
 
-void TfrMain::bOdoslatClick() { flow_->Send(); }
+void TfrMain::bOdoslatClick() {
+  // A NUL could be neither sent nor recorded: the history's text would end at it.
+  if (const std::string refusal = MessageRefusal(MessageText()); !refusal.empty()) {
+    platform::dialogs().message("Poslik", refusal, platform::MsgKind::Plain, platform::Buttons::Ok);
+    return;
+  }
+  flow_->Send();
+}
 
 void TfrMain::bZrusitClick() {
   flow_->CancelAll();

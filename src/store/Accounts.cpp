@@ -1,9 +1,12 @@
 #include "store/Accounts.h"
 
 #include "core/CodePage.h"
+#include "core/Funkcie.h"
 #include "core/IsmsGate.h"
 #include "store/Ciphers.h"
 #include "store/MemStreamIniFile.h"
+#include "store/Merge.h"
+#include "store/Profile.h"
 
 namespace {
 
@@ -42,9 +45,15 @@ void WriteAccounts(TMemStreamIniFile& doc, const std::vector<TPKonto>& accounts)
   doc.WriteInteger(kKonta, "Pocet", static_cast<int>(accounts.size()));
 }
 
-TAccountRefusal CheckAccount(const std::vector<TPKonto>& accounts, const TPKonto& account,
-                             int except) {
+TAccountRefusal CheckAccount(const std::vector<TPKonto>& accounts, TPKonto& account, int except) {
   using F = TAccountRefusal::Field;
+  account.Name = std::string(TrimBlanks(account.Name));
+  account.Login = std::string(TrimBlanks(account.Login));
+  if (HoldsLineBreakOrNul(account.Name))
+    return {F::Name, Utf8ToCp1250("Názov konta nesmie obsahovať zlom riadka ani znak NUL!")};
+  if (HoldsLineBreakOrNul(account.Login))
+    return {F::Login,
+            Utf8ToCp1250("Prihlasovacie meno nesmie obsahovať zlom riadka ani znak NUL!")};
   for (size_t i = 0; i < accounts.size(); ++i)
     if (static_cast<int>(i) != except && accounts[i].Name == account.Name)
       return {F::None, Utf8ToCp1250("Konto s takýmto názvom už existuje!")};
@@ -53,4 +62,18 @@ TAccountRefusal CheckAccount(const std::vector<TPKonto>& accounts, const TPKonto
   if (account.Password.empty())
     return {F::Password, Utf8ToCp1250("Musíte zadať prihlasovacie heslo!")};
   return {};
+}
+
+TMergeMark AccountMark(const TPKonto& account) {
+  TMergeHash key;
+  key.Add(account.Name);
+  TMergeHash print;
+  print.Add(account.Name).Add(account.Login).Add(account.Password).Add(int64_t(account.TypeID));
+  return {key.Value(), print.Value()};
+}
+
+std::vector<TPKonto> MergeAccounts(const std::vector<TMergeMark>& base,
+                                   const std::vector<TPKonto>& mine,
+                                   const std::vector<TPKonto>& theirs) {
+  return MergeItems(base, mine, theirs, AccountMark);
 }

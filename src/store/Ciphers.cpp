@@ -9,59 +9,6 @@
 
 #include "core/Config.h"
 
-TRC4::TRC4(std::string_view key) {
-  for (size_t n = 0; n < s_.size(); ++n) s_[n] = static_cast<uint8_t>(n);
-  if (key.empty()) return;
-  uint8_t j = 0;
-  for (size_t n = 0; n < s_.size(); ++n) {
-    j = static_cast<uint8_t>(j + s_[n] + static_cast<uint8_t>(key[n % key.size()]));
-    std::swap(s_[n], s_[j]);
-  }
-}
-
-void TRC4::Apply(char* data, size_t size) {
-  uint8_t i = i_, j = j_;
-  for (size_t n = 0; n < size; ++n) {
-    i = static_cast<uint8_t>(i + 1);
-    j = static_cast<uint8_t>(j + s_[i]);
-    std::swap(s_[i], s_[j]);
-    data[n] =
-        static_cast<char>(static_cast<uint8_t>(data[n]) ^ s_[static_cast<uint8_t>(s_[i] + s_[j])]);
-  }
-  i_ = i;
-  j_ = j;
-}
-
-bool Sha1Digest(std::string_view data, std::string& digest) {
-  unsigned char md[EVP_MAX_MD_SIZE];
-  unsigned int size = 0;
-  if (EVP_Digest(data.data(), data.size(), md, &size, EVP_sha1(), nullptr) != 1 || size != 20)
-    return false;
-  digest.assign(reinterpret_cast<const char*>(md), size);
-  return true;
-}
-
-bool ApplyProfileCipher(std::string& data, std::string_view keyText) {
-  std::string key;
-  if (!Sha1Digest(keyText, key)) return false;
-  TRC4 rc4(key);
-  for (size_t pos = 0; pos < data.size(); pos += kProfileCipherBlock) {
-    rc4.RestartIndices();
-    rc4.Apply(data.data() + pos, std::min(kProfileCipherBlock, data.size() - pos));
-  }
-  return true;
-}
-
-std::string DefaultProfileKey() {
-  std::string key;
-  int x = 31;
-  for (int i = 0; i < 10; ++i) {
-    x = (x * 41 + 17 + i) % 89;
-    key += static_cast<char>(x + 35);
-  }
-  return key;
-}
-
 std::string MakeProfileKey() { return Cfg("ProfileKeyText"); }
 
 namespace {

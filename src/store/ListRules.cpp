@@ -8,6 +8,8 @@
 
 #include "core/CodePage.h"
 #include "core/Funkcie.h"
+#include "store/MemStreamIniFile.h"
+#include "store/Profile.h"
 
 namespace {
 
@@ -134,6 +136,29 @@ void SortListEntries(std::vector<ListEntry>& entries, TListKind kind, int column
   entries = std::move(sorted);
 }
 
+std::vector<ListEntry> NewestHistory(const TMemStreamIniFile& doc, size_t limit) {
+  const char* section = ListSection(TListKind::History);
+  const std::vector<std::string_view> captions = ReadListCaptions(doc, section);
+  // A caption without a valid time orders before every time: last, newest first.
+  std::vector<std::int64_t> moments;
+  moments.reserve(captions.size());
+  for (std::string_view caption : captions) {
+    const auto moment = caption.find("|||") == std::string_view::npos
+                            ? HistoryMoment(caption)
+                            : HistoryMoment(UnescapeLineBreaks(caption));
+    moments.push_back(moment.value_or(INT64_MIN));
+  }
+  std::vector<size_t> order(captions.size());
+  std::iota(order.begin(), order.end(), size_t{0});
+  const auto shown = order.begin() + std::ptrdiff_t(std::min(limit, order.size()));
+  // Equal times keep their order, as the stable sort keeps it.
+  std::partial_sort(order.begin(), shown, order.end(), [&moments](size_t a, size_t b) {
+    return moments[a] != moments[b] ? moments[a] > moments[b] : a < b;
+  });
+  order.erase(shown, order.end());
+  return ReadListEntries(doc, section, order);
+}
+
 // ---- Colours -------------------------------------------------------------------------------
 
 std::uint32_t ListRowColor(TListKind kind, const ListEntry& entry) {
@@ -162,8 +187,16 @@ std::string ContactNumber(const ListEntry& contact) {
 
 // ---- Contacts ------------------------------------------------------------------------------
 
-std::string CheckContact(const std::vector<ListEntry>& contacts, const TContactInput& input,
+std::string CheckContact(const std::vector<ListEntry>& contacts, const TContactInput& typed,
                          int except) {
+  // What the profile will read back: the name and group without blanks at their ends.
+  TContactInput input = typed;
+  input.Name = std::string(TrimBlanks(input.Name));
+  input.Group = std::string(TrimBlanks(input.Group));
+  if (HoldsLineBreakOrNul(input.Name))
+    return T("Meno kontaktu nesmie obsahovať zlom riadka ani znak NUL!");
+  if (HoldsLineBreakOrNul(input.Group))
+    return T("Skupina kontaktu nesmie obsahovať zlom riadka ani znak NUL!");
   const std::string number = RemoveSpaces(input.EnteredNumber());
   for (size_t i = 0; i < contacts.size(); ++i)
     if (static_cast<int>(i) != except && contacts[i].Caption == input.Name)
@@ -186,10 +219,10 @@ std::string CheckContact(const std::vector<ListEntry>& contacts, const TContactI
 }
 
 void StoreContact(ListEntry& contact, const TContactInput& input) {
-  contact.Caption = input.Name;
+  contact.Caption = std::string(TrimBlanks(input.Name));
   if (contact.SubItems.size() < 2) contact.SubItems.resize(2);
   contact.SubItems[0] = DisplayNumbers(input.EnteredNumber());
-  contact.SubItems[1] = input.Group;
+  contact.SubItems[1] = std::string(TrimBlanks(input.Group));
 }
 
 int FindContactNamed(const std::vector<ListEntry>& contacts, const std::string& name) {

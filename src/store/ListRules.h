@@ -40,6 +40,10 @@ std::vector<size_t> SortedOrder(const std::vector<ListEntry>& entries, TListKind
                                 bool ascending);
 // Puts the entries in that order.
 void SortListEntries(std::vector<ListEntry>& entries, TListKind kind, int column, bool ascending);
+// The first limit entries of the history in doc in the order of its date column, newest first
+// (what sorting the whole list so gives): the times come from the captions alone, and only
+// the entries returned are read whole.
+std::vector<ListEntry> NewestHistory(const TMemStreamIniFile& doc, size_t limit);
 
 // ---- Colours (Windows values 0x00BBGGRR) ---------------------------------------------------
 
@@ -73,15 +77,18 @@ struct TContactInput {
 };
 
 // The editor's checks of a contact that is to be added (except -1) or to replace the contact
-// at index except, in this order: another contact with that name (exact case); another contact
-// with that number (blanks ignored; contacts without a number pass); a missing name or number
-// (on the first page six digits are needed); a number that is no Slovak mobile number and no
+// at index except, on its name and group as they will be stored (blanks and control
+// characters at their ends removed), in this order: a NUL or line break in the name or the
+// group, which the profile cannot hold; another contact with that name (exact case); another
+// contact with that number (blanks ignored; contacts without a number pass); a missing name or
+// number (on the first page six digits are needed); a number that is no Slovak mobile number and no
 // "+" followed by more, or holds other characters than digits and "+". The message, or empty
 // when the contact may be stored.
 std::string CheckContact(const std::vector<ListEntry>& contacts, const TContactInput& input,
                          int except);
 // Writes the input into a contact as the editor stores it: the name, the number in display
-// form and the group. Further texts of the contact stay.
+// form and the group (name and group trimmed as the checks saw them). Further texts of the
+// contact stay.
 void StoreContact(ListEntry& contact, const TContactInput& input);
 // The index of the contact with exactly that name, or -1.
 int FindContactNamed(const std::vector<ListEntry>& contacts, const std::string& name);

@@ -5,9 +5,11 @@
 
 #include <QMetaType>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class TMemStreamIniFile;
+struct TMergeMark;
 
 // One row: the first column, the further texts (as many as were stored, whatever the number
 // of columns) and the long-message flag. Texts are Windows-1250 with CR LF line breaks.
@@ -22,6 +24,13 @@ Q_DECLARE_METATYPE(ListEntry)
 // Reads a list section; a missing section or "Count" gives an empty list, missing entries
 // give empty texts.
 std::vector<ListEntry> ReadListEntries(const TMemStreamIniFile& doc, const std::string& section);
+// Only the entries at these positions, in this order (positions beyond the list are left
+// out): a reader that shows a few entries of a long list reads no more of it.
+std::vector<ListEntry> ReadListEntries(const TMemStreamIniFile& doc, const std::string& section,
+                                       const std::vector<size_t>& positions);
+// The first column of every entry as stored (line breaks escaped), valid while doc is.
+std::vector<std::string_view> ReadListCaptions(const TMemStreamIniFile& doc,
+                                               const std::string& section);
 // Rewrites the section at the end of the document from the entries.
 void WriteListEntries(TMemStreamIniFile& doc, const std::string& section,
                       const std::vector<ListEntry>& entries);
@@ -30,3 +39,11 @@ void WriteListEntries(TMemStreamIniFile& doc, const std::string& section,
 // how a program without the main window's lists records a send. False when the profile
 // could not be read or written (the profile store has shown why).
 bool AddHistoryToProfile(const std::string& profileName, const ListEntry& entry);
+
+// A list's entry in a merge (store/Merge.h): known by its whole content.
+TMergeMark ListEntryMark(const ListEntry& entry);
+// A list as this process changed it since it read base, merged into the list as the profile
+// holds it now.
+std::vector<ListEntry> MergeListEntries(const std::vector<TMergeMark>& base,
+                                        const std::vector<ListEntry>& mine,
+                                        const std::vector<ListEntry>& theirs);

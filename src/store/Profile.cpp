@@ -1,6 +1,7 @@
 #include "store/Profile.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,7 +12,11 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
+#include <thread>
 #include <utility>
 
 #include "core/CodePage.h"
@@ -23,7 +28,11 @@
 
 namespace {
 
-constexpr int kFileNameMax = 255;  // bytes of one file name on Linux file systems
+constexpr long kFileNameMax = 255;  // bytes of one file name, when the system does not say
+constexpr const char* kProfileExtension = ".dat";
+// Beside the profile's file: the lock file, and the save's temporary file.
+constexpr const char* kLockSuffix = ".lock";
+constexpr const char* kTempSuffix = ".tmp";
 
 FatalExitHandler& ExitHandler() {
   static FatalExitHandler handler;
@@ -50,6 +59,8 @@ void ShowSaveError() {
   ShowError("Ukladanie profilu", "Nepodarilo sa uložiť súbor profilu s nastaveniami!");
 }
 
+QByteArray Native(const QString& path) { return QFile::encodeName(path); }
+
 // The profiles folder, made when missing (one level). When it can be neither found nor
 // made, shows the fatal message, runs the fatal exit and returns false.
 bool EnsureProfilesDir(QString& dir) {
@@ -58,7 +69,7 @@ bool EnsureProfilesDir(QString& dir) {
     NarrowToPrivateDir(dir);
     return true;
   }
-  if (::mkdir(QFile::encodeName(dir).constData(), 0700) == 0 || QFileInfo(dir).isDir()) return true;
+  if (::mkdir(Native(dir).constData(), 0700) == 0 || QFileInfo(dir).isDir()) return true;
   const std::string text =
       Utf8ToCp1250("Chyba pri vytváraní adresára určeného pre profily programu!\r\n(") +
       ToCp1250(dir) + Utf8ToCp1250(")\r\nAplikácia bude ukončená.");
@@ -68,9 +79,73 @@ bool EnsureProfilesDir(QString& dir) {
 }
 
 QString FileNameIn(const QString& dir, const std::string& name) {
-  return dir + FromCp1250(name) + QStringLiteral(".dat");
+  return dir + FromCp1250(name) + QLatin1String(kProfileExtension);
 }
 
+// The profile's path after the checks every routine makes: a refused name or a missing
+// profiles folder fail (with the load message when forLoad; a save says its own).
+bool ProfilePath(const std::string& name, QString& path, bool forLoad) {
+  QString dir;
+  if (!IsValidProfileName(name)) {
+    if (forLoad)
+      ShowLoadError();
+    else
+      ShowSaveError();
+    return false;
+  }
+  if (!EnsureProfilesDir(dir)) return false;  // the fatal message was shown
+  path = FileNameIn(dir, name);
+  return true;
+}
+
+// The profile's lock: an exclusive flock on a lock file beside it. The kernel drops it with
+// the process, so a crash leaves nothing locked. The holder removes the file as it unlocks;
+// a waiter that then finds it locked the removed file tries the one now at the path.
+class TProfileLock {
+ public:
+  explicit TProfileLock(const QString& profilePath) : path_(Native(profilePath) + kLockSuffix) {
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(kProfileLockWaitMs);
+    for (;;) {
+      const int fd = ::open(path_.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+      if (fd < 0) return;
+      int pause = 1;
+      while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if ((errno != EWOULDBLOCK && errno != EINTR) ||
+            std::chrono::steady_clock::now() >= deadline) {
+          ::close(fd);
+          return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(pause));
+        pause = std::min(pause * 2, 16);
+      }
+      struct stat held {};
+      struct stat named {};
+      if (::fstat(fd, &held) == 0 && ::stat(path_.constData(), &named) == 0 &&
+          held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
+        fd_ = fd;
+        return;
+      }
+      ::close(fd);
+    }
+  }
+  ~TProfileLock() {
+    if (fd_ < 0) return;
+    ::unlink(path_.constData());
+    ::close(fd_);
+  }
+  TProfileLock(const TProfileLock&) = delete;
+  TProfileLock& operator=(const TProfileLock&) = delete;
+  bool Held() const { return fd_ >= 0; }
+
+ private:
+  const QByteArray path_;
+  int fd_ = -1;
+};
+
+// Reads to the end: one byte more than expected shows the end without growing the buffer,
+// which would copy the whole of it.
+// The whole file as it is now, also one that grows while it is read.
 bool ReadWholeFile(QFile& file, std::string& data) {
   data.clear();
   data.resize(size_t(std::max<qint64>(file.size(), 0)));
@@ -83,6 +158,107 @@ bool ReadWholeFile(QFile& file, std::string& data) {
     filled += size_t(got);
   }
   data.resize(filled);
+  return true;
+}
+
+bool ReadAll(int fd, std::string& data, size_t expected) {
+  data.clear();
+  data.resize(expected + 1);
+  size_t filled = 0;
+  for (;;) {
+    if (filled == data.size()) data.resize(data.size() * 2);  // the file grew meanwhile
+    const ssize_t got = ::read(fd, data.data() + filled, data.size() - filled);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return false;
+    if (got == 0) break;
+    filled += size_t(got);
+  }
+  data.resize(filled);
+  return true;
+}
+
+// Profile text starts with a section line (every document that holds anything writes one
+// first) and holds no NUL: a file deciphered with another key, or not a profile at all,
+// gives bytes that pass neither.
+bool IsProfileText(std::string_view text, const TMemStreamIniFile& parsed) {
+  return text.empty() || (text.find('\0') == std::string_view::npos && parsed.SectionCount() > 0);
+}
+
+// Reads the profile's file; one that only looks (at what another process wrote) says nothing
+// and creates no missing file.
+std::unique_ptr<TMemStreamIniFile> ReadProfileFile(const QString& path, bool looking = false) {
+  auto doc = std::make_unique<TMemStreamIniFile>();
+  auto failed = [&doc, looking]() {
+    if (!looking) ShowLoadError();
+    doc = std::make_unique<TMemStreamIniFile>();
+    doc->MarkLoadFailed();
+    return std::move(doc);
+  };
+  const QByteArray native = Native(path);
+  // Not blocking: a FIFO in the profile's place must not hold the program.
+  int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    struct stat link {};
+    if (looking || errno != ENOENT || ::lstat(native.constData(), &link) == 0) return failed();
+    // A new profile: an empty file is a valid, empty profile.
+    fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) return failed();
+    ::close(fd);
+    return doc;
+  }
+  struct stat info {};
+  std::string data;
+  const bool read = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+                    ReadAll(fd, data, size_t(std::max<off_t>(info.st_size, 0)));
+  ::close(fd);
+  if (!read || !DecodeProfileFile(path, data)) return failed();
+  doc->LoadOwned(std::move(data));
+  if (!IsProfileText(doc->LoadedText(), *doc)) return failed();
+  return doc;
+}
+
+bool WriteAllTo(int fd, std::string_view data) {
+  while (!data.empty()) {
+    const ssize_t put = ::write(fd, data.data(), data.size());
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return false;
+    data.remove_prefix(size_t(put));
+  }
+  return true;
+}
+
+// Replaces the profile's file by the enciphered text; the caller holds the lock. The text
+// goes to a fresh temporary file beside the file (a symbolic link's target is replaced, not
+// the link), reaches the disk and is renamed over the file, so the old file stays whole
+// until the new one is complete.
+bool WriteProfileFile(const QString& path, std::string text) {
+  if (!EncodeProfileFile(path, text)) return false;
+  QByteArray target = Native(path);
+  if (const QFileInfo info(path); info.isSymLink()) {
+    const QString resolved = info.canonicalFilePath();
+    if (resolved.isEmpty()) return false;
+    target = Native(resolved);
+  }
+  const QByteArray temp = target + kTempSuffix;
+  ::unlink(temp.constData());  // what a killed save left behind
+  const int fd =
+      ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) return false;
+  bool ok = WriteAllTo(fd, text) && ::fsync(fd) == 0;
+  ok = ::close(fd) == 0 && ok;
+  ok = ok && ::rename(temp.constData(), target.constData()) == 0;
+  if (!ok) {
+    ::unlink(temp.constData());
+    return false;
+  }
+  ProfileFileWritten(path);
+  // The rename itself reaches the disk with the folder.
+  const QByteArray folder = Native(QFileInfo(QFile::decodeName(target)).absolutePath());
+  if (const int dirFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      dirFd >= 0) {
+    ::fsync(dirFd);
+    ::close(dirFd);
+  }
   return true;
 }
 
@@ -127,15 +303,38 @@ void ConvertHistoryDates(TMemStreamIniFile& doc) {
 
 }  // namespace
 
-bool IsValidProfileName(const std::string& name) {
-  if (name.empty() || name == "." || name == "..") return false;
-  if (name.find_first_of("/\\") != std::string::npos) return false;
+TProfileNameProblem ProfileNameProblem(const std::string& name) {
+  using P = TProfileNameProblem;
+  if (name.empty()) return P::Empty;
+  if (name == "." || name == ".." || name.find_first_of("/\\") != std::string::npos)
+    return P::NotAFileName;
   const QString text = FromCp1250(name);
   // Covers NUL, the other C0 controls, DEL and the C1 controls of the undefined bytes.
   if (std::any_of(text.begin(), text.end(),
                   [](QChar c) { return c.category() == QChar::Other_Control; }))
-    return false;
-  return (text + QStringLiteral(".dat")).toUtf8().size() <= kFileNameMax;
+    return P::NotAFileName;
+  if (size_t(text.toUtf8().size()) > MaxProfileNameBytes()) return P::TooLong;
+  return P::None;
+}
+
+TProfileNameProblem ProfileNameProblem(const QString& typed) {
+  const std::string name = ToCp1250(typed);
+  const TProfileNameProblem problem = ProfileNameProblem(name);
+  if (problem == TProfileNameProblem::None && FromCp1250(name) != typed)
+    return TProfileNameProblem::NotInCodePage;
+  return problem;
+}
+
+size_t MaxProfileNameBytes() {
+  long limit = pathconf(QFile::encodeName(DataDir()).constData(), _PC_NAME_MAX);
+  if (limit <= 0) limit = kFileNameMax;
+  const size_t suffixes =
+      std::strlen(kProfileExtension) + std::max(std::strlen(kTempSuffix), std::strlen(kLockSuffix));
+  return size_t(limit) > suffixes ? size_t(limit) - suffixes : 0;
+}
+
+bool IsValidProfileName(const std::string& name) {
+  return ProfileNameProblem(name) == TProfileNameProblem::None;
 }
 
 QString GetProfilesDir() {
@@ -150,61 +349,80 @@ QString GetProfileFileName(const std::string& name) {
 }
 
 std::unique_ptr<TMemStreamIniFile> LoadProfile(const std::string& name) {
-  auto doc = std::make_unique<TMemStreamIniFile>();
-  auto failed = [&doc](bool showMessage) {
-    if (showMessage) ShowLoadError();
+  QString path;
+  if (!ProfilePath(name, path, true)) {
+    auto doc = std::make_unique<TMemStreamIniFile>();
     doc->MarkLoadFailed();
-    return std::move(doc);
-  };
-  if (!IsValidProfileName(name)) return failed(true);
-  QString dir;
-  if (!EnsureProfilesDir(dir)) return failed(false);  // the fatal message was shown
-
-  QFile file(FileNameIn(dir, name));
-  const QFileInfo info(file.fileName());
-  if (!info.exists() && !info.isSymLink()) {
-    // A new profile: an empty file is a valid, empty profile.
-    const int fd = OpenPrivateFile(file.fileName(), O_WRONLY | O_CREAT | O_EXCL);
-    if (fd < 0) return failed(true);
-    ::close(fd);
     return doc;
   }
-  std::string data;
-  if (!file.open(QIODevice::ReadOnly) || !ReadWholeFile(file, data) ||
-      !DecodeProfileFile(file.fileName(), data))
-    return failed(true);
-  doc->LoadFromStream(data);
-  return doc;
+  return ReadProfileFile(path);
+}
+
+std::unique_ptr<TMemStreamIniFile> LoadProfileQuietly(const std::string& name) {
+  if (!IsValidProfileName(name)) {
+    auto doc = std::make_unique<TMemStreamIniFile>();
+    doc->MarkLoadFailed();
+    return doc;
+  }
+  return ReadProfileFile(FileNameIn(DataDir() + QStringLiteral("profiles/"), name), true);
+}
+
+TProfileStamp ProfileStampOf(const std::string& name) {
+  struct stat st {};
+  if (!IsValidProfileName(name) ||
+      ::stat(Native(FileNameIn(DataDir() + QStringLiteral("profiles/"), name)).constData(), &st) !=
+          0)
+    return {};
+  return {uint64_t(st.st_dev), uint64_t(st.st_ino), int64_t(st.st_size),
+          int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
 }
 
 bool SaveProfile(const std::string& name, const TMemStreamIniFile& doc) {
+  QString path;
   // A document whose load failed holds nothing of the stored profile: never write it over.
-  if (!IsValidProfileName(name) || doc.LoadFailed()) {
+  if (doc.LoadFailed()) {
     ShowSaveError();
     return false;
   }
-  QString dir;
-  if (!EnsureProfilesDir(dir)) return false;  // the fatal message was shown
-
-  std::string data = doc.SaveToStream();
-  // The new content goes to a temporary file beside the old one and replaces it only when
-  // complete, so a failing write leaves the stored profile whole.
-  QSaveFile file(FileNameIn(dir, name));
-  if (!EncodeProfileFile(file.fileName(), data) || !file.open(QIODevice::WriteOnly) ||
-      !MakePrivate(file.handle()) ||
-      file.write(data.data(), qint64(data.size())) != qint64(data.size()) || !file.commit()) {
-    file.cancelWriting();
+  if (!ProfilePath(name, path, false)) return false;
+  const TProfileLock lock(path);
+  if (!lock.Held() || !WriteProfileFile(path, doc.SaveToStream())) {
     ShowSaveError();
     return false;
   }
-  ProfileFileWritten(file.fileName());
   return true;
+}
+
+TChangeOutcome ChangeProfile(const std::string& name,
+                             const std::function<bool(TMemStreamIniFile&)>& change,
+                             TProfileStamp* stamp) {
+  QString path;
+  if (!ProfilePath(name, path, false)) return TChangeOutcome::Failed;
+  const TProfileLock lock(path);
+  if (!lock.Held()) {
+    ShowSaveError();
+    return TChangeOutcome::Failed;
+  }
+  const auto outcome = [&] {
+    const std::unique_ptr<TMemStreamIniFile> doc = ReadProfileFile(path);
+    if (doc->LoadFailed()) return TChangeOutcome::Failed;  // the load message was shown
+    if (!change(*doc) || !doc->Changed()) return TChangeOutcome::Unchanged;
+    std::string text = doc->SaveToStream();
+    if (text == doc->LoadedText()) return TChangeOutcome::Unchanged;
+    if (!WriteProfileFile(path, std::move(text))) {
+      ShowSaveError();
+      return TChangeOutcome::Failed;
+    }
+    return TChangeOutcome::Saved;
+  }();
+  if (stamp) *stamp = ProfileStampOf(name);
+  return outcome;
 }
 
 std::vector<std::string> ListProfiles(const QString& folder, const QString& mask) {
   std::vector<std::string> names;
-  const QFileInfoList entries = QDir(folder).entryInfoList(
-      QStringList{mask}, QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted);
+  const QFileInfoList entries =
+      QDir(folder).entryInfoList(QStringList{mask}, QDir::Files | QDir::Hidden, QDir::Unsorted);
   for (const QFileInfo& entry : entries) {
     const QString fileName = entry.fileName();
     const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
@@ -225,11 +443,27 @@ bool ProfilePasswordMatches(const TMemStreamIniFile& doc, const std::string& typ
   return ProfilePasswordMatches(doc.ReadString("Setup", "Pass", ""), typed);
 }
 
+namespace {
+
+// Whether the profile's file is in the sealed form, which only its password opens.
+// A FIFO or another non-regular file in the profile's place is not waited on.
+bool IsSealedProfile(const std::string& name) {
+  const int fd =
+      ::open(Native(GetProfileFileName(name)).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat info {};
+  std::string head;
+  const bool read = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+                    ReadAll(fd, head, size_t(std::max<off_t>(info.st_size, 0)));
+  ::close(fd);
+  return read && IsSealedFile(head);
+}
+
+}  // namespace
+
 bool IsProfileProtected(const std::string& name) {
   if (!IsValidProfileName(name)) return false;
-  QFile file(GetProfileFileName(name));
-  if (file.open(QIODevice::ReadOnly) && IsSealedFile(file.read(kSealHeaderSize).toStdString()))
-    return true;
+  if (IsSealedProfile(name)) return true;
   return LoadProfile(name)->ReadBool("Setup", "Security", false);
 }
 
@@ -264,10 +498,13 @@ bool CheckProfilePassword(const std::string& name, const std::string& typed) {
   return ProfilePasswordMatches(*LoadProfile(name), typed);
 }
 
-std::string FindAutoProfile() {
+std::string FindAutoProfile(std::unique_ptr<TMemStreamIniFile>* opened) {
   const std::vector<std::string> names = ListProfiles(GetProfilesDir(), QStringLiteral("*.dat"));
-  if (names.size() == 1 && !IsProfileProtected(names.front())) return names.front();
-  return {};
+  if (names.size() != 1 || IsSealedProfile(names.front())) return {};
+  std::unique_ptr<TMemStreamIniFile> doc = LoadProfile(names.front());
+  if (doc->ReadBool("Setup", "Security", false)) return {};
+  if (opened) *opened = std::move(doc);
+  return names.front();
 }
 
 std::string ReadLastProfile() {
@@ -309,9 +546,7 @@ void WriteLastProfile(const std::string& name) {
     file.commit();
 }
 
-std::string EscapeLineBreaks(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
+void AppendEscapedLineBreaks(std::string& out, std::string_view text) {
   for (size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
       out += "|||";
@@ -320,21 +555,30 @@ std::string EscapeLineBreaks(std::string_view text) {
       out += text[i];
     }
   }
+}
+
+bool HoldsLineBreakOrNul(std::string_view text) {
+  return text.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
+}
+
+std::string EscapeLineBreaks(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  AppendEscapedLineBreaks(out, text);
   return out;
 }
 
 std::string UnescapeLineBreaks(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text.substr(i, 3) == "|||") {
-      out += "\r\n";
-      i += 2;
-    } else {
-      out += text[i];
-    }
+  for (size_t at = 0;;) {
+    const size_t bars = text.find("|||", at);
+    out.append(
+        text.substr(at, bars == std::string_view::npos ? std::string_view::npos : bars - at));
+    if (bars == std::string_view::npos) return out;
+    out.append("\r\n");
+    at = bars + 3;
   }
-  return out;
 }
 
 void ConvertSetup(TMemStreamIniFile& doc) {

@@ -1,8 +1,10 @@
 #include "store/Setup.h"
 
+#include "core/CodePage.h"
 #include "core/Funkcie.h"
 #include "store/Ciphers.h"
 #include "store/MemStreamIniFile.h"
+#include "store/Profile.h"
 
 const std::array<TUserAgent, 7> UserAgents = {{
     {"Mozilla Firefox 3.6.x",
@@ -85,4 +87,12 @@ void WriteSetup(TMemStreamIniFile& doc, const TSetupValues& v) {
   doc.WriteString(kSetup, "ProxyUser", v.ProxyUser);
   doc.WriteString(kSetup, "ProxyPass", EncryptPassword(v.ProxyPass));
   doc.WriteString(kSetup, "Pass", EncryptPassword(v.Pass));
+}
+
+std::string SetupRefusal(const TSetupValues& v) {
+  if (HoldsLineBreakOrNul(v.ProxyServer))
+    return Utf8ToCp1250("Proxy server nesmie obsahovať zlom riadka ani znak NUL!");
+  if (HoldsLineBreakOrNul(v.ProxyUser))
+    return Utf8ToCp1250("Meno pre proxy server nesmie obsahovať zlom riadka ani znak NUL!");
+  return {};
 }

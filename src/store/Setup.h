@@ -47,3 +47,6 @@ struct TSetupValues {
 TSetupValues ReadSetup(const TMemStreamIniFile& doc);
 // Writes every key in the settings window's order (passwords enciphered).
 void WriteSetup(TMemStreamIniFile& doc, const TSetupValues& values);
+// Why the values cannot be stored as they stand, or empty (Windows-1250): a NUL or line break
+// in a text the profile keeps as it is (the proxy server and user; passwords are enciphered).
+std::string SetupRefusal(const TSetupValues& values);

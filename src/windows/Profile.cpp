@@ -28,6 +28,14 @@ constexpr int kShortPage = 68;
 
 std::string TrimmedText(const std::string& s) { return std::string(TrimBlanks(s)); }
 
+// The typed text trimmed as TrimmedText trims its Windows-1250 form.
+QString TrimmedQText(const QString& s) {
+  qsizetype begin = 0, end = s.size();
+  while (begin < end && s[begin].unicode() <= u' ') ++begin;
+  while (end > begin && s[end - 1].unicode() <= u' ') --end;
+  return s.mid(begin, end - begin);
+}
+
 void Say(const char* heading, const char* text, MsgKind kind) {
   platform::dialogs().message(Utf8ToCp1250(heading), Utf8ToCp1250(text), kind, Buttons::Ok);
 }
@@ -189,19 +197,25 @@ void TfrProfile::bNewOKClick() {
   if (name.empty()) return refuse("Musíte zadať názov profilu!", MsgKind::Warning);
   if (IsListed(name)) return refuse("Takýto profil už existuje!", MsgKind::Warning);
   // A name that is no plain file name would put the file outside the profiles folder or
-  // cannot be stored at all: it fails as a file that cannot be created.
-  if (!IsValidProfileName(name)) return refuse("Nepodarilo sa vytvoriť profil!", MsgKind::Error);
-  const int file = OpenPrivateFile(GetProfileFileName(name), O_WRONLY | O_CREAT | O_TRUNC);
-  if (file < 0) return refuse("Nepodarilo sa vytvoriť profil!", MsgKind::Error);
-  ::close(file);
+  // cannot be stored at all, and one that Windows-1250 cannot hold would become another
+  // name: it fails as a file that cannot be created.
+  if (ProfileNameProblem(TrimmedQText(ui->leNewProfile->text())) != TProfileNameProblem::None)
+    return refuse("Nepodarilo sa vytvoriť profil!", MsgKind::Error);
+  // Never over a file that is there already (made by another process since the list).
+  QFile file(GetProfileFileName(name));
+  if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly,
+                 QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+    return file.exists() ? refuse("Takýto profil už existuje!", MsgKind::Warning)
+                         : refuse("Nepodarilo sa vytvoriť profil!", MsgKind::Error);
+  file.close();
 
   const QString password = ui->leNewProfilePassword->text();
-  if (!password.isEmpty()) {
-    const auto doc = LoadProfile(name);
-    doc->WriteString("Setup", "Pass", EncryptPassword(ToCp1250(password)));
-    doc->WriteBool("Setup", "Security", true);
-    SaveProfile(name, *doc);
-  }
+  if (!password.isEmpty())
+    ChangeProfile(name, [&password](TMemStreamIniFile& doc) {
+      doc.WriteString("Setup", "Pass", EncryptPassword(ToCp1250(password)));
+      doc.WriteBool("Setup", "Security", true);
+      return true;
+    });
   ReloadProfiles(name);
   ui->leNewProfile->clear();
   ui->leNewProfilePassword->clear();
@@ -225,7 +239,7 @@ void TfrProfile::bRenameClick() {
     return refuse("Chybné heslo!\r\nProfil nemôže byť premenovaný.", MsgKind::Warning,
                   ui->leNewNamePassword);
   // As for creating: a name that is no plain file name fails like a refused move.
-  if (!IsValidProfileName(newName) ||
+  if (ProfileNameProblem(TrimmedQText(ui->leNewName->text())) != TProfileNameProblem::None ||
       !QFile::rename(GetProfileFileName(SelectedProfile_), GetProfileFileName(newName)))
     return refuse("Nepodarilo sa premenovať profil!", MsgKind::Error, ui->leNewName);
   ReloadProfiles(newName);

@@ -12,6 +12,7 @@
 #include "core/Funkcie.h"
 #include "core/Platform.h"
 #include "gateways/Registry.h"
+#include "store/Merge.h"
 #include "store/Profile.h"
 #include "store/WindowState.h"
 #include "ui_SMSAccounts.h"
@@ -76,10 +77,12 @@ void TfrKonta::FormCreate() {
   connect(ui->bOK, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-void TfrKonta::Init() {
+void TfrKonta::Init() { Init(*LoadProfile(host_.ProfileName())); }
+
+void TfrKonta::Init(const TMemStreamIniFile& doc) {
   ui->cbTyp->setCurrentIndex(0);
   cbTypChange();
-  LoadList();
+  LoadList(doc);
 }
 
 void TfrKonta::done(int result) {
@@ -127,21 +130,63 @@ void TfrKonta::ClearKonta() { ui->lvKonta->clear(); }
 
 // --- the profile ---
 
-void TfrKonta::LoadList() {
+void TfrKonta::LoadList() { LoadList(*LoadProfile(host_.ProfileName())); }
+
+void TfrKonta::LoadList(const TMemStreamIniFile& doc) {
   ClearKonta();
-  const std::unique_ptr<TMemStreamIniFile> doc = LoadProfile(host_.ProfileName());
-  const std::vector<TPKonto> accounts = ReadAccounts(*doc);
+  const std::vector<TPKonto> accounts = ReadAccounts(doc);
   for (const TPKonto& account : accounts) AddRow(account);
   if (QTreeWidgetItem* first = ui->lvKonta->topLevelItem(0)) first->setSelected(true);
-  host_.SetAccounts(accounts, ReadWindowState(*doc).Konto.value_or(""));
+  loaded_ = MergeMarks(accounts, AccountMark);
+  loadFailed_ = doc.LoadFailed();
+  host_.SetAccounts(accounts, ReadWindowState(doc).Konto.value_or(""));
 }
 
+// This window's changes go into the accounts as the file holds them now: what another
+// process added, changed or removed meanwhile stays, and nothing is written when nothing
+// changed. A profile that did not load is never written.
 void TfrKonta::SaveList() {
-  const std::vector<TPKonto> accounts = Accounts();
+  std::vector<TPKonto> accounts = Accounts();
+  if (!loadFailed_) {
+    std::vector<TPKonto> merged = accounts;
+    const TChangeOutcome outcome = ChangeProfile(host_.ProfileName(), [&](TMemStreamIniFile& doc) {
+      const std::vector<TPKonto> stored = ReadAccounts(doc);
+      merged = MergeAccounts(loaded_, accounts, stored);
+      if (merged != stored) WriteAccounts(doc, merged);
+      return true;
+    });
+    if (outcome != TChangeOutcome::Failed) {
+      loaded_ = MergeMarks(merged, AccountMark);
+      if (merged != accounts) ShowAccounts(merged);
+      accounts = std::move(merged);
+    }
+  }
   host_.SetAccounts(accounts, host_.SelectedAccountName());
-  const std::unique_ptr<TMemStreamIniFile> doc = LoadProfile(host_.ProfileName());
-  WriteAccounts(*doc, accounts);
-  SaveProfile(host_.ProfileName(), *doc);
+}
+
+void TfrKonta::TakeStored(const TMemStreamIniFile& doc) {
+  if (loadFailed_ || doc.LoadFailed()) return;
+  const std::vector<TPKonto> stored = ReadAccounts(doc);
+  const std::vector<TPKonto> accounts = Accounts();
+  const std::vector<TPKonto> merged = MergeAccounts(loaded_, accounts, stored);
+  // What this window changed and has not stored yet is still its own change.
+  loaded_ = MergeMarks(stored, AccountMark);
+  if (merged == accounts) return;
+  ShowAccounts(merged);
+  host_.SetAccounts(merged, host_.SelectedAccountName());
+}
+
+// Refills the list, keeping the selected account selected.
+void TfrKonta::ShowAccounts(const std::vector<TPKonto>& accounts) {
+  const QTreeWidgetItem* selected = SelectedRow();
+  const std::string name = selected ? RecordOf(selected).Name : std::string();
+  const QSignalBlocker quiet(ui->lvKonta);  // the edits keep what the user typed
+  ClearKonta();
+  for (const TPKonto& account : accounts) {
+    AddRow(account);
+    if (!name.empty() && account.Name == name)
+      ui->lvKonta->topLevelItem(ui->lvKonta->topLevelItemCount() - 1)->setSelected(true);
+  }
 }
 
 // --- the account type ---
@@ -193,8 +238,9 @@ void TfrKonta::ShowMessage(const std::string& text) {
   platform::dialogs().message("Poslik", text, platform::MsgKind::Plain, platform::Buttons::Ok);
 }
 
-// The shared checks; a refused entry gets the focus. A row may keep its own name.
-bool TfrKonta::Accepted(const TPKonto& account, QTreeWidgetItem* row) {
+// The shared checks (which trim the name and login as they will be stored); a refused entry
+// gets the focus. A row may keep its own name.
+bool TfrKonta::Accepted(TPKonto& account, QTreeWidgetItem* row) {
   const int except = row ? ui->lvKonta->indexOfTopLevelItem(row) : -1;
   const TAccountRefusal refusal = CheckAccount(Accounts(), account, except);
   if (refusal.Message.empty()) return true;
@@ -225,7 +271,7 @@ void TfrKonta::ResetEdits() {
 }
 
 void TfrKonta::bPridatClick() {
-  const TPKonto account = RecordFromEdits();
+  TPKonto account = RecordFromEdits();
   if (!Accepted(account, nullptr)) return;
   AddRow(account);
   ResetEdits();
@@ -235,7 +281,7 @@ void TfrKonta::bPridatClick() {
 void TfrKonta::bZmenitClick() {
   QTreeWidgetItem* row = SelectedRow();
   if (!row) return;
-  const TPKonto account = RecordFromEdits();
+  TPKonto account = RecordFromEdits();
   if (!Accepted(account, row)) return;
   ShowRow(row, account);
   ResetEdits();

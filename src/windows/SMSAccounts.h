@@ -9,9 +9,11 @@
 #include <vector>
 
 #include "store/Accounts.h"
+#include "store/Merge.h"
 
 class IMainHost;
 class QTreeWidgetItem;
+class TMemStreamIniFile;
 
 namespace Ui {
 class TfrKonta;
@@ -23,12 +25,18 @@ class TfrKonta : public QDialog {
   TfrKonta(IMainHost& host, QWidget* parent = nullptr);
   ~TfrKonta() override;
 
-  // At every profile opening: the first account type, then the profile's accounts.
+  // At every profile opening: the first account type, then the profile's accounts (from doc,
+  // the profile as the main window has just read it, or read here).
   void Init();
+  void Init(const TMemStreamIniFile& doc);
   // Fills the list and the main window's combo box from the profile.
   void LoadList();
+  void LoadList(const TMemStreamIniFile& doc);
   // Stores the list in the profile and rebuilds the main window's combo box.
   void SaveList();
+  // Takes in the accounts as another process left them in the profile (doc, read just now),
+  // keeping this window's changes that are not stored yet.
+  void TakeStored(const TMemStreamIniFile& doc);
   // Empties the list with its records.
   void ClearKonta();
   void UpdateSortArrows();
@@ -62,10 +70,11 @@ class TfrKonta : public QDialog {
   QTreeWidgetItem* SelectedRow() const;
   static TPKonto RecordOf(const QTreeWidgetItem* row);
   void AddRow(const TPKonto& account);
+  void ShowAccounts(const std::vector<TPKonto>& accounts);
   void ShowRow(QTreeWidgetItem* row, const TPKonto& account);
   TPKonto RecordFromEdits() const;
   // Whether account may be added (row null) or replace row's record; else says why.
-  bool Accepted(const TPKonto& account, QTreeWidgetItem* row);
+  bool Accepted(TPKonto& account, QTreeWidgetItem* row);
   void ResetEdits();
   void PaintRow(QTreeWidgetItem* row) const;
   void UpdateRowColors();
@@ -77,4 +86,7 @@ class TfrKonta : public QDialog {
   QCollator collator_;
   int sortColumn_ = -1;
   bool sortAscending_ = false;
+  // The accounts as the profile held them when this window last read or stored them.
+  std::vector<TMergeMark> loaded_;
+  bool loadFailed_ = false;
 };

@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 
 #include "core/CodePage.h"
+#include "core/Platform.h"
 #include "store/Profile.h"
 #include "ui_Setup.h"
 #include "windows/LayoutScale.h"
@@ -40,8 +41,7 @@ TfrSetup::TfrSetup(IMainHost& host, QWidget* parent)
   for (QCheckBox* box : {ui->cbPass, ui->cbTray, ui->cbExit, ui->cbClear, ui->cbProxy})
     connect(box, &QCheckBox::toggled, this, &TfrSetup::UpdateEnabledStates);
   connect(ui->bOK, &QPushButton::clicked, this, [this] {
-    Save();
-    accept();
+    if (Save()) accept();
   });
   connect(ui->bCancel, &QPushButton::clicked, this, &QDialog::reject);
   UpdateEnabledStates();
@@ -51,28 +51,36 @@ TfrSetup::~TfrSetup() = default;
 
 void TfrSetup::Init() { Load(); }
 
-void TfrSetup::Load() {
+void TfrSetup::Init(const TMemStreamIniFile& doc) { Load(&doc); }
+
+void TfrSetup::Load(const TMemStreamIniFile* doc) {
   if (SaveGuard) return;
   const GuardScope guard(SaveGuard);
   ui->cbPass->setChecked(false);
-  {
-    const std::unique_ptr<TMemStreamIniFile> doc = LoadProfile(host_.ProfileName());
+  if (doc)
     ShowValues(ReadSetup(*doc));
-  }
+  else
+    ShowValues(ReadSetup(*LoadProfile(host_.ProfileName())));
   Apply();
   UpdateEnabledStates();
 }
 
-void TfrSetup::Save() {
-  if (SaveGuard) return;
-  const GuardScope guard(SaveGuard);
-  {
-    const std::unique_ptr<TMemStreamIniFile> doc = LoadProfile(host_.ProfileName());
-    WriteSetup(*doc, Values());
-    SaveProfile(host_.ProfileName(), *doc);
+bool TfrSetup::Save() {
+  if (SaveGuard) return false;
+  const TSetupValues values = Values();
+  // A text the profile cannot hold is refused before anything is stored or applied.
+  if (const std::string refusal = SetupRefusal(values); !refusal.empty()) {
+    platform::dialogs().message("Poslik", refusal, platform::MsgKind::Plain, platform::Buttons::Ok);
+    return false;
   }
+  const GuardScope guard(SaveGuard);
+  ChangeProfile(host_.ProfileName(), [&values](TMemStreamIniFile& doc) {
+    WriteSetup(doc, values);
+    return true;
+  });
   Apply();
   UpdateEnabledStates();
+  return true;
 }
 
 void TfrSetup::Apply() { host_.ApplySettings(Values()); }

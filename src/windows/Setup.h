@@ -9,6 +9,7 @@
 
 class IMainHost;
 class QKeyEvent;
+class TMemStreamIniFile;
 
 namespace Ui {
 class TfrSetup;
@@ -20,12 +21,15 @@ class TfrSetup : public QDialog {
   TfrSetup(IMainHost& host, QWidget* parent = nullptr);
   ~TfrSetup() override;
 
-  // At every profile opening: Load.
+  // At every profile opening: Load (from doc, the profile as the main window has just read
+  // it, or read here).
   void Init();
-  // Reads the profile into the controls and applies the settings.
-  void Load();
-  // Writes the controls into the profile and applies the settings.
-  void Save();
+  void Init(const TMemStreamIniFile& doc);
+  // Reads the profile (doc, or the file when null) into the controls and applies them.
+  void Load(const TMemStreamIniFile* doc = nullptr);
+  // Writes the controls into the profile (into the file as it is now, under the profile's
+  // lock) and applies the settings. False, with nothing stored, when a text cannot be stored.
+  bool Save();
   // The port field as a number; 80 when it is empty or beyond a 32-bit integer.
   int GetPort() const;
   // The controls' current state.

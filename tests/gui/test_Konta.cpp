@@ -206,10 +206,24 @@ TEST_F(KontaTest, EmptyFieldsAreRefusedWithTheirMessageAndFocus) {
     EXPECT_EQ(frKonta->focusWidget(), Child<QWidget>(c.focus));
     EXPECT_EQ(List()->topLevelItemCount(), 0);
   }
+  // The name and login are stored as the profile reads them back: without blanks at their
+  // ends. The password is taken as typed.
   platform.dialogs().calls.clear();
-  Add(" ", " ", " ");
-  EXPECT_TRUE(MessageTexts().empty()) << "blanks are taken as typed";
-  EXPECT_EQ(RowNames(), std::vector<std::string>{" "});
+  Add(" ", "l", "p");
+  EXPECT_EQ(MessageTexts(), std::vector<std::string>{"Musíte zadať názov konta!"});
+  platform.dialogs().calls.clear();
+  Add("Zuza\nPocet=0", "l", "p");
+  EXPECT_EQ(MessageTexts(),
+            std::vector<std::string>{"Názov konta nesmie obsahovať zlom riadka ani znak NUL!"});
+  EXPECT_EQ(frKonta->focusWidget(), Child<QWidget>("leVMeno"));
+  platform.dialogs().calls.clear();
+  Add("  Zuza ", " zuza ", " ");
+  EXPECT_TRUE(MessageTexts().empty());
+  EXPECT_EQ(RowNames(), std::vector<std::string>{"Zuza"});
+  const std::vector<TPKonto> stored = ReadAccounts(*LoadProfile(host.profile));
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_EQ(stored[0].Login, "zuza");
+  EXPECT_EQ(stored[0].Password, " ");
 }
 
 TEST_F(KontaTest, ChangingKeepsItsOwnNameButNotAnothersOne) {
@@ -333,12 +347,17 @@ TEST_F(KontaTest, LoadingFillsDefaultsDropsUnknownTypesAndPreselectsTheStoredAcc
   EXPECT_EQ(host.cbList.currentText(), QStringLiteral("Druhe"));
   EXPECT_EQ(host.accountsChanged, std::vector<bool>{true});
 
+  // Closing without a change writes nothing; the next save that stores a change drops the
+  // account of the unknown type.
   frKonta->SaveList();
+  EXPECT_EQ(LoadProfile(host.profile)->ReadInteger("Konta", "Pocet", 0), 3);
+  Add("Tretie");
   auto doc = LoadProfile(host.profile);
-  EXPECT_EQ(doc->ReadInteger("Konta", "Pocet", 0), 2);
+  EXPECT_EQ(doc->ReadInteger("Konta", "Pocet", 0), 3);
   EXPECT_EQ(doc->ReadString("Konta", "Item1", ""), "login2");
   EXPECT_EQ(doc->ReadInteger("Konta", "ItemT1", -1), 7);
-  EXPECT_EQ(doc->ReadString("Konta", "Item2", "gone"), "gone") << "the unknown type is gone";
+  EXPECT_EQ(doc->ReadString("Konta", "ItemN2", ""), "Tretie");
+  EXPECT_EQ(doc->ReadString("Konta", "Item3", "gone"), "gone") << "the unknown type is gone";
   EXPECT_EQ(doc->ReadString("Konta", "ItemN0", ""), "0905000111");
 }
 

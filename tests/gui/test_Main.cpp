@@ -567,7 +567,9 @@ TEST_F(Closing, AnsweringNoKeepsTheWindowOpenWithTheProfileSaved) {
   EXPECT_EQ(doc->ReadInteger("Setup", "FormHeight", 0), 650);
   EXPECT_TRUE(doc->ReadBool("Setup", "Adresar", false));
   EXPECT_FALSE(doc->ReadBool("Setup", "LongSMS", true));
-  EXPECT_TRUE(doc->SectionExists("Kontakty"));
+  // The lists were empty and stayed so: nothing of them needed writing.
+  EXPECT_TRUE(ReadListEntries(*doc, "Kontakty").empty());
+  EXPECT_FALSE(doc->SectionExists("Kontakty"));
 }
 
 TEST_F(Closing, AlwaysAsksAndYesCloses) {

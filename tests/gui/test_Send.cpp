@@ -210,13 +210,26 @@ TEST_F(SendWindow, InputChecksStopBeforeTheConfirmation) {
   Click("bOdoslat");
   EXPECT_EQ(Messages(), std::vector<std::string>{"Nezadali ste text správy!"})
       << "even without a number";
-  Memo()->setPlainText(U("x"));
-  BulkNumbers("0901111111,0901111111");
-  platform.dialogs().calls.clear();
-  Click("bOdoslat");
-  EXPECT_EQ(Messages(), std::vector<std::string>{"Duplicitne zadané telefónne čísla!"});
-  EXPECT_EQ(Page(), 0);
+  const struct {
+    QString text;
+    const char* numbers;
+    const char* message;
+  } cases[] = {
+      {U("x"), "0901111111,0901111111", "Duplicitne zadané telefónne čísla!"},
+      // A NUL (pasted) can be neither sent nor recorded; the line breaks are fine.
+      {QStringLiteral("a\nb") + QChar(0) + QStringLiteral("c"), "0901111111",
+       "Text správy nesmie obsahovať znak NUL!"},
+  };
+  for (const auto& c : cases) {
+    Memo()->setPlainText(c.text);
+    BulkNumbers(c.numbers);
+    platform.dialogs().calls.clear();
+    Click("bOdoslat");
+    EXPECT_EQ(Messages(), std::vector<std::string>{c.message});
+    EXPECT_EQ(Page(), 0);
+  }
   EXPECT_TRUE(api.requests().empty());
+  EXPECT_TRUE(ReadListEntries(*LoadProfile("Domov"), "History").empty());
 }
 
 TEST_F(SendWindow, NoToTheConfirmationLeavesTheComposingPage) {

@@ -424,6 +424,38 @@ TEST_F(SetupWindowTest, LoadAndSaveNeverRunInsideEachOther) {
   EXPECT_EQ(Stored("ConfirmSend"), "0") << "Save inside Load wrote the profile";
 }
 
+// A text the profile keeps as it is cannot hold a line break or a NUL: "Uložiť" refuses it,
+// stores nothing and leaves the window open.
+TEST_F(SetupWindowTest, ALineBreakOrNulInAProxyTextIsRefusedAndNothingStored) {
+  frSetup->Init();
+  frSetup->show();
+  const struct {
+    const char* field;
+    QString text;
+    const char* message;
+  } cases[] = {
+      {"leProxy", QStringLiteral("proxy\nProxyPass=x"),
+       "Proxy server nesmie obsahovať zlom riadka ani znak NUL!"},
+      {"leUser", QStringLiteral("ja") + QChar(0) + QStringLiteral("no"),
+       "Meno pre proxy server nesmie obsahovať zlom riadka ani znak NUL!"},
+  };
+  for (const auto& c : cases) {
+    platform.dialogs().calls.clear();
+    Child<QCheckBox>("cbSend")->setChecked(true);
+    Child<QLineEdit>(c.field)->setText(c.text);
+    Child<QPushButton>("bOK")->click();
+    const auto shown = platform.dialogs().messages();
+    ASSERT_EQ(shown.size(), 1u) << c.field;
+    EXPECT_EQ(Cp1250ToUtf8(shown[0].text), c.message);
+    EXPECT_EQ(Stored("ConfirmSend"), "<none>") << "nothing was stored";
+    EXPECT_TRUE(frSetup->isVisible()) << "the window stays open";
+    Child<QLineEdit>(c.field)->clear();
+  }
+  Child<QPushButton>("bOK")->click();
+  EXPECT_EQ(Stored("ConfirmSend"), "1");
+  EXPECT_FALSE(frSetup->isVisible());
+}
+
 }  // namespace
 
 namespace {

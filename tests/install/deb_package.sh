@@ -19,10 +19,12 @@ field() { dpkg-deb --field "$deb" "$1"; }
   fail "Architecture is \"$(field Architecture)\""
 [[ -n $(field Maintainer) && -n $(field Description) ]] || fail "no Maintainer or Description"
 
-# The package of each runtime library, found through the built programs' own links.
+# The package of each runtime library, found through the built programs' own links; libcurl
+# (and libssl with it) is opened when the first request needs it, and found as the system's
+# loader finds it.
 depends=$(field Depends)
 echo "Depends: $depends"
-libraries=(libQt6Core libQt6Network libcurl libssl libcrypto libpcre2-8)
+libraries=(libQt6Core libQt6Network libcrypto libpcre2-8 libcurl)
 programs=("$POSLIK_CLI")
 if [[ $POSLIK_GUI == ON ]]; then
   libraries+=(libQt6Gui libQt6Widgets)
@@ -30,7 +32,11 @@ if [[ $POSLIK_GUI == ON ]]; then
 fi
 for library in "${libraries[@]}"; do
   # (awk reads to the end: a reader that stops early would break the pipe under pipefail.)
-  file=$(ldd "${programs[@]}" | awk -v lib="$library.so" 'index($1, lib) == 1 && !found { print $3; found = 1 }')
+  if [[ $library == libcurl ]]; then
+    file=$(/sbin/ldconfig -p | awk '$1 == "libcurl.so.4" && !found { print $NF; found = 1 }')
+  else
+    file=$(ldd "${programs[@]}" | awk -v lib="$library.so" 'index($1, lib) == 1 && !found { print $3; found = 1 }')
+  fi
   [[ -n $file ]] || { fail "the programs do not load $library"; continue; }
   package=$(dpkg-query --search "$(readlink -f "$file")" | awk -F: 'NR == 1 { print $1 }')
   [[ ", $depends," == *", $package"[\ ,]* ]] ||

@@ -10,11 +10,12 @@
 #include <chrono>
 #include <csignal>
 
+#include "core/Config.h"
 #include "store/MemStreamIniFile.h"
 #include "store/Profile.h"
 
-void CliTest::WriteConfig(const std::string& lines) {
-  QFile conf(data.path() + QStringLiteral("poslik.conf"));
+void WriteCliConfig(const QString& dataDir, const std::string& lines) {
+  QFile conf(dataDir + QStringLiteral("poslik.conf"));
   ASSERT_TRUE(conf.open(QIODevice::WriteOnly));
   const std::string text = "[Poslik]\nConnectTimeout=5000\nReadTimeout=5000\n" + lines + "\n";
   conf.write(text.data(), qint64(text.size()));
@@ -31,20 +32,58 @@ QStringList CliTest::SendArgs(const char* numbers, const char* text,
          options + QStringList{QString::fromUtf8(text)};
 }
 
+void CliTest::WriteConfig(const std::string& lines) { WriteCliConfig(data.path(), lines); }
+
+void GoSMSCliTest::SetUp() {
+  api.setAccount("jano", "tajne");
+  api.setToken("t0ken");
+  WriteConfig({});
+  commandAccount = "Môj GoSMS";
+}
+
+void GoSMSCliTest::WriteConfig(const std::string& extra) {
+  CliTest::WriteConfig(GoSMSConfigLines(api.baseUrl()) + extra);
+}
+
+std::string GoSMSConfigLines(const std::string& baseUrl) {
+  return "GoSMSBaseURL=" + baseUrl + "\nGoSMSDigestPrefix=" + Cfg("GoSMSDigestPrefix") +
+         "\nGoSMSDigestSuffix=" + Cfg("GoSMSDigestSuffix") + "\n";
+}
+
 Outcome CliTest::Run(const QStringList& args, const QByteArray& input,
                      const std::optional<QString>& profilePassword) {
-  QProcess cli;
+  return Finish(*Start(args, input, profilePassword));
+}
+
+std::unique_ptr<QProcess> CliTest::Start(const QStringList& args, const QByteArray& input,
+                                         const std::optional<QString>& profilePassword,
+                                         const std::function<void(QProcess&)>& prepare) {
+  return StartCli(data.path(), args, input, profilePassword, prepare);
+}
+
+Outcome CliTest::Finish(QProcess& cli) { return FinishCli(cli); }
+
+std::unique_ptr<QProcess> StartCli(const QString& dataDir, const QStringList& args,
+                                   const QByteArray& input,
+                                   const std::optional<QString>& profilePassword,
+                                   const std::function<void(QProcess&)>& prepare) {
+  auto cli = std::make_unique<QProcess>();
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(QStringLiteral("POSLIK_DATA_DIR"), data.path());
-  env.insert(QStringLiteral("POSLIK_CONFIG"), data.path() + QStringLiteral("poslik.conf"));
+  env.insert(QStringLiteral("POSLIK_DATA_DIR"), dataDir);
+  env.insert(QStringLiteral("POSLIK_CONFIG"), dataDir + QStringLiteral("poslik.conf"));
   env.insert(QStringLiteral("LC_ALL"), QStringLiteral("sk_SK.UTF-8"));
   env.remove(QStringLiteral("POSLIK_PROFILE_PASSWORD"));
   if (profilePassword) env.insert(QStringLiteral("POSLIK_PROFILE_PASSWORD"), *profilePassword);
-  cli.setProcessEnvironment(env);
-  cli.start(QStringLiteral(POSLIK_CLI), args);
-  EXPECT_TRUE(cli.waitForStarted(10000));
-  cli.write(input);
-  cli.closeWriteChannel();
+  cli->setProcessEnvironment(env);
+  if (prepare) prepare(*cli);
+  cli->start(QStringLiteral(POSLIK_CLI), args);
+  EXPECT_TRUE(cli->waitForStarted(10000));
+  if (!input.isEmpty()) cli->write(input);
+  cli->closeWriteChannel();
+  return cli;
+}
+
+Outcome FinishCli(QProcess& cli) {
   EXPECT_TRUE(cli.waitForFinished(60000)) << "poslik-cli did not end";
   Outcome o;
   o.exitCode = cli.exitStatus() == QProcess::NormalExit ? cli.exitCode() : -2;

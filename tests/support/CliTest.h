@@ -8,12 +8,14 @@
 #include <QProcess>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "core/Funkcie.h"
+#include "fakes/FakeGoSMS.h"
 #include "store/Accounts.h"
 #include "store/ListStore.h"
 #include "support/TestSupport.h"
@@ -30,6 +32,18 @@ inline std::ostream& operator<<(std::ostream& os, const Outcome& o) {
   return os << "exit " << o.exitCode << "\n--- stdout\n" << o.out << "--- stderr\n" << o.err;
 }
 
+// poslik.conf in dataDir for the program: the given lines and short time-outs.
+void WriteCliConfig(const QString& dataDir, const std::string& lines);
+// The lines that point GoSMS.sk at a fake at baseUrl, with this process's digest strings.
+std::string GoSMSConfigLines(const std::string& baseUrl);
+// poslik-cli started on dataDir (which holds its poslik.conf), its input written and closed;
+// prepare may set the process up further before it starts. FinishCli waits for its end.
+std::unique_ptr<QProcess> StartCli(const QString& dataDir, const QStringList& args,
+                                   const QByteArray& input = {},
+                                   const std::optional<QString>& profilePassword = std::nullopt,
+                                   const std::function<void(QProcess&)>& prepare = {});
+Outcome FinishCli(QProcess& cli);
+
 class CliTest : public ::testing::Test {
  protected:
   // poslik.conf for the program: the given lines (keys of the fakes) and short time-outs so
@@ -39,6 +53,13 @@ class CliTest : public ::testing::Test {
   // Runs poslik-cli with these arguments, standard input and profile password.
   Outcome Run(const QStringList& args, const QByteArray& input = {},
               const std::optional<QString>& profilePassword = std::nullopt);
+  // The same in two steps, so that several can run at once: Start returns the running
+  // program with its input written and closed, Finish waits for it to end. prepare may set
+  // the process up further before it starts (another standard input, limits in the child).
+  std::unique_ptr<QProcess> Start(const QStringList& args, const QByteArray& input = {},
+                                  const std::optional<QString>& profilePassword = std::nullopt,
+                                  const std::function<void(QProcess&)>& prepare = {});
+  static Outcome Finish(QProcess& cli);
 
   // One prompt of the program and what the user types when it shows.
   struct Typed {
@@ -71,4 +92,14 @@ class CliTest : public ::testing::Test {
   std::vector<ListEntry> History(const std::string& profile);
 
   ScopedDataDir data;
+};
+
+// poslik-cli against the fake GoSMS.sk API (account "jano", password "tajne", token "t0ken")
+// with a poslik.conf that points there; WriteConfig adds further lines.
+class GoSMSCliTest : public CliTest {
+ protected:
+  void SetUp() override;
+  void WriteConfig(const std::string& extra);
+
+  fakes::FakeGoSMS api;
 };
