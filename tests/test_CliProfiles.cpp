@@ -27,8 +27,11 @@
 
 namespace {
 
+// A sanitized program reserves more address space than any limit allows.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool kSanitized = true;  // the program reserves more address space than any limit
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+constexpr bool kSanitized = __has_feature(address_sanitizer) || __has_feature(thread_sanitizer);
 #else
 constexpr bool kSanitized = false;
 #endif
@@ -290,10 +293,9 @@ TEST_F(CliProfiles, ANulOrALineBreakWhereTheProfileCannotHoldItIsRefusedAndNothi
 // Standard input is read up to the longest message the account takes, and no further.
 TEST_F(CliProfiles, EndlessStandardInputIsRefusedWithinAMemoryLimit) {
   MakeJano();
-  const bool limited = !kSanitized;
-  auto cli = Start(Send(QStringLiteral("-")), {}, std::nullopt, [limited](QProcess& p) {
+  auto cli = Start(Send(QStringLiteral("-")), {}, std::nullopt, [](QProcess& p) {
     p.setStandardInputFile(QStringLiteral("/dev/zero"));
-    if (limited)
+    if (!kSanitized)
       p.setChildProcessModifier([] {
         const rlimit memory{rlim_t(1) << 30, rlim_t(1) << 30};  // 1 GiB of address space
         setrlimit(RLIMIT_AS, &memory);

@@ -61,7 +61,8 @@ FakeFishText::FakeFishText(FakeHttpServer::Scheme scheme)
   server_.onPost(kSendPath, answer);
 }
 
-FakeFishText::~FakeFishText() = default;
+// The servers stop before the script they answer from goes.
+FakeFishText::~FakeFishText() { server_.Stop(); }
 
 void FakeFishText::setAccount(std::string mobile, std::string password) {
   std::lock_guard lock(mutex_);

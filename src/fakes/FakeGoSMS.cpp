@@ -48,6 +48,9 @@ FakeGoSMS::FakeGoSMS() : config_("GoSMSBaseURL", server_.baseUrl()) {
   server_.onGet(kPath, answer);
 }
 
+// The server stops before the script it answers from goes.
+FakeGoSMS::~FakeGoSMS() { server_.Stop(); }
+
 void FakeGoSMS::setAccount(std::string login, std::string password) {
   std::lock_guard lock(mutex_);
   login_ = std::move(login);

@@ -49,6 +49,7 @@ class FakeGoSMS {
 
   // Starts listening and sets GoSMSBaseURL to baseUrl() until destroyed.
   FakeGoSMS();
+  ~FakeGoSMS();
 
   std::string baseUrl() const { return server_.baseUrl(); }
   std::string apiUrl() const { return baseUrl() + kPath; }

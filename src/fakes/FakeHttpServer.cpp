@@ -185,7 +185,10 @@ FakeHttpServer::FakeHttpServer(Scheme scheme) : scheme_(scheme) {
   while (!server_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
-FakeHttpServer::~FakeHttpServer() {
+FakeHttpServer::~FakeHttpServer() { Stop(); }
+
+void FakeHttpServer::Stop() {
+  if (!thread_.joinable()) return;
   server_->stop();
   thread_.join();
 }

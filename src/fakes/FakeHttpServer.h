@@ -85,6 +85,9 @@ class FakeHttpServer {
   // Starts listening at once; HTTPS uses the certificate of TestPki (trust TestPki's CA).
   explicit FakeHttpServer(Scheme scheme = Scheme::Http);
   ~FakeHttpServer();
+  // Ends serving: no handler runs once it returns. A fake whose handlers read its own
+  // members calls it first in its destructor, before those members go.
+  void Stop();
   FakeHttpServer(const FakeHttpServer&) = delete;
   FakeHttpServer& operator=(const FakeHttpServer&) = delete;
 

@@ -130,7 +130,11 @@ FakeO2SK::FakeO2SK(FakeHttpServer::Scheme scheme) : portal_(scheme), auth_(schem
   serveOn(auth_, Host::Auth, {kAuthorizePath, kLoginFormPath, kCommonAuthPath, kConsentFormPath});
 }
 
-FakeO2SK::~FakeO2SK() = default;
+// The servers stop before the script they answer from goes.
+FakeO2SK::~FakeO2SK() {
+  portal_.Stop();
+  auth_.Stop();
+}
 
 void FakeO2SK::setAccount(std::string login, std::string password) {
   std::lock_guard lock(mutex_);

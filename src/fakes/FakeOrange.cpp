@@ -83,7 +83,11 @@ FakeOrange::FakeOrange(FakeHttpServer::Scheme scheme) : portal_(scheme), loginSi
   route(loginSite_, "GET", kDeclinePath, Call::Decline);
 }
 
-FakeOrange::~FakeOrange() = default;
+// The servers stop before the script they answer from goes.
+FakeOrange::~FakeOrange() {
+  portal_.Stop();
+  loginSite_.Stop();
+}
 
 void FakeOrange::setAccount(std::string login, std::string password) {
   std::lock_guard lock(mutex_);

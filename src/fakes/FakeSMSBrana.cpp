@@ -80,7 +80,11 @@ FakeSMSBrana::FakeSMSBrana(FakeHttpServer::Scheme scheme) : credit_(scheme), sen
   send_.onGet(kSendPath, [this](const RecordedRequest& request) { return AnswerSend(request); });
 }
 
-FakeSMSBrana::~FakeSMSBrana() = default;
+// The servers stop before the script they answer from goes.
+FakeSMSBrana::~FakeSMSBrana() {
+  credit_.Stop();
+  send_.Stop();
+}
 
 void FakeSMSBrana::setAccount(std::string login, std::string password) {
   std::lock_guard lock(mutex_);

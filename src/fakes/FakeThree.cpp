@@ -78,7 +78,11 @@ FakeThree::FakeThree(FakeHttpServer::Scheme webScheme) : web_(webScheme) {
     serve(web_, Host::Web, path);
 }
 
-FakeThree::~FakeThree() = default;
+// The servers stop before the script they answer from goes.
+FakeThree::~FakeThree() {
+  messaging_.Stop();
+  web_.Stop();
+}
 
 void FakeThree::setAccount(std::string login, std::string password) {
   std::lock_guard lock(mutex_);

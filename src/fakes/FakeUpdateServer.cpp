@@ -21,7 +21,8 @@ FakeUpdateServer::FakeUpdateServer() {
   config_.set("UpdateBaseURL", server_.baseUrl());
 }
 
-FakeUpdateServer::~FakeUpdateServer() = default;
+// The servers stop before the script they answer from goes.
+FakeUpdateServer::~FakeUpdateServer() { server_.Stop(); }
 
 std::string FakeUpdateServer::ClosedBaseUrl() {
   QTcpServer closed;  // the port is free again once the server is closed
