@@ -116,6 +116,23 @@ _poslik_cli_offer_types() {
   _poslik_cli_offer "${names[@]}"
 }
 
+# The files and folders that begin with the word; a folder ends in "/" so that its files
+# follow.
+_poslik_cli_offer_files() {
+  local -a found=() candidates=()
+  local f
+  mapfile -t found < <(compgen -f -- "$_poslik_cli_cur")
+  for f in "${found[@]}"; do
+    if [[ -d $f ]]; then
+      candidates+=("$f/")
+      compopt -o nospace 2>/dev/null
+    else
+      candidates+=("$f")
+    fi
+  done
+  _poslik_cli_offer "${candidates[@]}"
+}
+
 _poslik_cli() {
   COMPREPLY=()
   local -a words=()
@@ -165,6 +182,9 @@ _poslik_cli() {
     elif [[ ($command == accounts || $command == contacts) && -z $sub && $operands -eq 0 &&
       ($w == add || $w == remove) ]]; then
       sub=$w
+    elif [[ ($command == export || $command == import) && -z $sub &&
+      ($w == profile || $w == contacts || $w == history || $w == templates) ]]; then
+      sub=$w
     else
       ((operands++))
     fi
@@ -203,6 +223,11 @@ _poslik_cli() {
       send) options+=(--to --flash --long --archive --delivery-report) ;;
       history) options+=(--limit) ;;
       contacts) [[ $sub == add ]] && options+=(--group) ;;
+      export)
+        options+=(--force)
+        [[ $sub == contacts ]] && options+=(--vcard21)
+        ;;
+      import) [[ $sub == profile ]] && options+=(--yes) ;;
     esac
     _poslik_cli_offer "${options[@]}"
     return
@@ -210,8 +235,11 @@ _poslik_cli() {
 
   case "$command:$sub:$operands" in
     ::0)
-      _poslik_cli_offer profiles accounts status send history contacts templates update-check
+      _poslik_cli_offer profiles accounts status send history contacts templates update-check \
+        export import
       ;;
+    export::0 | import::0) _poslik_cli_offer profile contacts history templates ;;
+    export:?*:0 | import:?*:0) _poslik_cli_offer_files ;;
     accounts::0 | contacts::0) _poslik_cli_offer add remove ;;
     status::0 | send::0 | accounts:remove:0) _poslik_cli_offer_accounts ;;
     accounts:add:1) _poslik_cli_offer_types ;;

@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev
-  libcurl4-openssl-dev libpcre2-dev libssl-dev openssl
+  libcurl4-openssl-dev libpcre2-dev libssl-dev openssl libsodium-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   tinyproxy fonts-dejavu-core locales libc-l10n qt6-translations-l10n
   # rsvg-convert renders the pictures; the others check the desktop file, the manual page

@@ -2,7 +2,8 @@
 # On a fresh machine: installs what the build and the tests need, builds from scratch with
 # warnings as errors and runs every test; then builds the headless units with AddressSanitizer
 # and UBSan and runs their tests again, then with ThreadSanitizer (the engines' workers, the
-# copy-back and the profile lock), and fuzzes the profile document for 30 seconds.
+# copy-back and the profile lock), and fuzzes the profile document and the import readers for
+# 30 seconds together.
 # Fails when any step, test or fuzzing finding fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -34,6 +34,11 @@ namespace {
 
 class Cli : public GoSMSCliTest {
  protected:
+  void SetUp() override {
+    GoSMSCliTest::SetUp();
+    commandAccount = "Môj GoSMS";
+  }
+
   void MakeGoSMSProfile(const std::function<void(TMemStreamIniFile&)>& more = {}) {
     MakeProfile("Jano", {{W("Môj GoSMS"), "jano", "tajne", 5}}, more);
   }
@@ -157,6 +162,81 @@ TEST_F(Cli, AProtectedProfileOpensOnlyWithItsPassword) {
   EXPECT_EQ(o.exitCode, 2) << o;
 }
 
+// A protected profile of the older form, which anyone could decipher with the program's key
+// text, is sealed with its password once poslik-cli opens it; what it writes stays sealed.
+TEST_F(Cli, AProtectedProfileIsSealedWithItsPassword) {
+  TMemStreamIniFile older;
+  older.WriteBool("Setup", "Security", true);
+  older.WriteString("Setup", "Pass", EncryptPassword(W("kľúč")));
+  WriteAccounts(older, {{W("Môj GoSMS"), "jano", "tajne", 5}});
+  std::string bytes = older.SaveToStream();
+  ASSERT_TRUE(ApplyProfileCipher(bytes, MakeProfileKey()));
+  const QString path = GetProfileFileName("Jano");
+  auto raw = [&path] {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : std::string("<none>");
+  };
+  {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes.data(), qint64(bytes.size()));
+  }
+  const QStringList jano = {QStringLiteral("--profile"), QStringLiteral("Jano")};
+  const QStringList accounts = jano + QStringList{QStringLiteral("accounts")};
+
+  Outcome o = Run(accounts, {}, QStringLiteral("kluc"));
+  EXPECT_EQ(o.exitCode, 2) << o;
+  EXPECT_EQ(o.err, "Neplatné heslo!\n");
+  EXPECT_EQ(raw(), bytes) << "a wrong password changes nothing";
+  o = Run(accounts, {}, QStringLiteral("kľúč"));
+  EXPECT_EQ(o.exitCode, 0) << o;
+  EXPECT_EQ(o.out, "Môj GoSMS\tGoSMS.sk\tjano\n");
+  EXPECT_TRUE(IsSealedFile(raw()));
+
+  o = Run(
+      jano + QStringList{QStringLiteral("accounts"), QStringLiteral("add"), QStringLiteral("Druhé"),
+                         QStringLiteral("GoSMS.sk"), QStringLiteral("fero")},
+      "heslo fera\n", QStringLiteral("kľúč"));
+  EXPECT_EQ(o.exitCode, 0) << o;
+  const std::string sealed = raw();
+  ASSERT_TRUE(IsSealedFile(sealed));
+  std::string deciphered = sealed;
+  ASSERT_TRUE(ApplyProfileCipher(deciphered, MakeProfileKey()));
+  for (const std::string& secret :
+       {std::string("tajne"), EncryptPassword("tajne"), std::string("heslo fera"),
+        EncryptPassword("heslo fera"), EncryptPassword(W("kľúč")), std::string("fero")}) {
+    EXPECT_FALSE(Contains(sealed, secret)) << secret;
+    EXPECT_FALSE(Contains(deciphered, secret)) << secret;
+  }
+  for (const char* text : {"[Setup]", "[Konta]", "Security"})
+    EXPECT_FALSE(Contains(deciphered, text)) << "the public key text reads no profile: " << text;
+
+  o = Run(accounts, {}, QStringLiteral("kluc"));
+  EXPECT_EQ(o.exitCode, 2) << o;
+  EXPECT_EQ(o.err, "Neplatné heslo!\n");
+  o = Run(accounts, {}, QStringLiteral("kľúč"));
+  EXPECT_EQ(o.exitCode, 0) << o;
+  EXPECT_EQ(o.out, "Môj GoSMS\tGoSMS.sk\tjano\nDruhé\tGoSMS.sk\tfero\n");
+
+  // A changed byte is told, and nothing is written over the file.
+  std::string changed = raw();
+  changed[changed.size() / 2] = static_cast<char>(changed[changed.size() / 2] ^ 0x04);
+  {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(changed.data(), qint64(changed.size()));
+  }
+  for (const QStringList& args :
+       {accounts, jano + QStringList{QStringLiteral("accounts"), QStringLiteral("remove"),
+                                     QStringLiteral("Druhé")}}) {
+    o = Run(args, {}, QStringLiteral("kľúč"));
+    EXPECT_EQ(o.exitCode, 2) << o;
+    EXPECT_TRUE(Contains(o.err, "Nepodarilo sa načítať súbor profilu s nastaveniami!")) << o;
+    EXPECT_EQ(o.out, "");
+    EXPECT_EQ(raw(), changed);
+  }
+}
+
 TEST_F(Cli, OpeningConvertsTheOlderLayoutAndWritesTheProfileBack) {
   MakeGoSMSProfile([](TMemStreamIniFile& doc) {
     doc.WriteInteger("Adresar", "Pocet", 1);
@@ -181,7 +261,7 @@ TEST_F(Cli, TheProfilesConnectionSettingsReachTheRequests) {
     doc.WriteString("Setup", "ProxyServer", "127.0.0.1");
     doc.WriteInteger("Setup", "ProxyPort", proxy.port());
   });
-  const Outcome o = Run({QStringLiteral("status"), QStringLiteral("Môj GoSMS")});
+  const Outcome o = RunStatus();
   EXPECT_EQ(o.exitCode, 0) << o;
   EXPECT_TRUE(api.requests().empty()) << "every request went through the proxy";
   const auto through = proxy.requests();
@@ -286,7 +366,7 @@ TEST_F(Cli, AccountsAddRefusesAsTheAccountsManagerDoes) {
 TEST_F(Cli, StatusShowsTheCreditAsTheLogPaneDoes) {
   MakeGoSMSProfile();
   api.setCreditReply("CREDIT=12.5\n");
-  const Outcome o = Run({QStringLiteral("status"), QStringLiteral("Môj GoSMS")});
+  const Outcome o = RunStatus();
   EXPECT_EQ(o.exitCode, 0) << o;
   EXPECT_EQ(o.out, "GoSMS.sk konto: Môj GoSMS\n\nAktuálny stav kreditu: 12,5\n");
   EXPECT_EQ(o.err, "");
@@ -326,7 +406,7 @@ TEST_F(Cli, ARequestThatCannotConnectIsReportedByTheErrorReporter) {
     doc.WriteString("Setup", "ProxyServer", "127.0.0.1");
     doc.WriteInteger("Setup", "ProxyPort", port);
   });
-  const Outcome o = Run({QStringLiteral("status"), QStringLiteral("Môj GoSMS")});
+  const Outcome o = RunStatus();
   EXPECT_EQ(o.exitCode, 3) << o;
   EXPECT_EQ(o.out,
             "Proxy server odmieta pripojenia!\n\n"
@@ -338,9 +418,7 @@ TEST_F(Cli, ARequestThatCannotConnectIsReportedByTheErrorReporter) {
 TEST_F(Cli, SendToTwoNumbersReportsRecordsAndSavesTheHistory) {
   MakeGoSMSProfile();
   api.setSendReply("OK\nCREDIT_AFTER=9.884\nPRICE=0.058\n");
-  const Outcome o =
-      Run({QStringLiteral("send"), QStringLiteral("Môj GoSMS"), QStringLiteral("--to"),
-           QStringLiteral("0901111111, +421902222222"), QStringLiteral("Ahoj, čo robíš?")});
+  const Outcome o = RunSend("0901111111, +421902222222", "Ahoj, čo robíš?");
   EXPECT_EQ(o.exitCode, 0) << o;
   EXPECT_EQ(o.out,
             "GoSMS.sk konto: Môj GoSMS\n\n"
@@ -392,9 +470,7 @@ TEST_F(Cli, TheServicesRefusalsOfASendGiveStatusOne) {
   MakeGoSMSProfile();
   for (const auto& c : cases) {
     api.setSendReply(c.reply);
-    const Outcome o =
-        Run({QStringLiteral("send"), QStringLiteral("Môj GoSMS"), QStringLiteral("--to"),
-             QStringLiteral("0901234567"), QStringLiteral("Ahoj")});
+    const Outcome o = RunSend("0901234567", "Ahoj");
     EXPECT_EQ(o.exitCode, 1) << o;
     EXPECT_TRUE(Contains(o.out, c.line)) << o;
   }
@@ -482,9 +558,7 @@ TEST_F(Cli, TextFromStandardInputGetsTheMemosLineBreaksWithoutTheLastOne) {
 
 TEST_F(Cli, AConfirmationNobodyCanAnswerStopsTheSend) {
   MakeGoSMSProfile([](TMemStreamIniFile& doc) { doc.WriteBool("Setup", "ConfirmSend", true); });
-  const Outcome o =
-      Run({QStringLiteral("send"), QStringLiteral("Môj GoSMS"), QStringLiteral("--to"),
-           QStringLiteral("0901234567"), QStringLiteral("Ahoj")});
+  const Outcome o = RunSend("0901234567", "Ahoj");
   EXPECT_EQ(o.exitCode, 2) << o;
   EXPECT_TRUE(Contains(o.err, "Odoslanie správy: Prajete si odoslať správu ?")) << o;
   EXPECT_TRUE(api.requests().empty());
@@ -492,9 +566,7 @@ TEST_F(Cli, AConfirmationNobodyCanAnswerStopsTheSend) {
 
 TEST_F(Cli, WithHistoryOffASendRecordsNothing) {
   MakeGoSMSProfile([](TMemStreamIniFile& doc) { doc.WriteBool("Setup", "History", false); });
-  const Outcome o =
-      Run({QStringLiteral("send"), QStringLiteral("Môj GoSMS"), QStringLiteral("--to"),
-           QStringLiteral("0901234567"), QStringLiteral("Ahoj")});
+  const Outcome o = RunSend("0901234567", "Ahoj");
   EXPECT_EQ(o.exitCode, 0) << o;
   EXPECT_TRUE(History().empty());
 }
@@ -502,9 +574,7 @@ TEST_F(Cli, WithHistoryOffASendRecordsNothing) {
 TEST_F(Cli, AFailedSendRequestGivesStatusThree) {
   MakeGoSMSProfile();
   api.hangUpOn(Call::Send);
-  const Outcome o =
-      Run({QStringLiteral("send"), QStringLiteral("Môj GoSMS"), QStringLiteral("--to"),
-           QStringLiteral("0901234567"), QStringLiteral("Ahoj")});
+  const Outcome o = RunSend("0901234567", "Ahoj");
   EXPECT_EQ(o.exitCode, 3) << o;
   EXPECT_TRUE(Contains(o.out, "Nastala chyba v spojení so serverom!")) << o;
   EXPECT_TRUE(History().empty());
@@ -515,10 +585,44 @@ TEST_F(Cli, AFailedSendRequestGivesStatusThree) {
 TEST_F(Cli, OnATerminalThePaneKeepsItsColours) {
   MakeGoSMSProfile();
   api.setCreditReply("CREDIT=12.5\n");
-  const Outcome o = RunOnTerminal({QStringLiteral("status"), QStringLiteral("Môj GoSMS")});
+  const Outcome o = RunOnTerminal(StatusArgs());
   EXPECT_EQ(o.exitCode, 0) << o;
   EXPECT_TRUE(Contains(o.out, "GoSMS.sk konto: \x1b[1;34mMôj GoSMS\r\n\r\n\x1b[0m")) << o;
   EXPECT_TRUE(Contains(o.out, "Aktuálny stav kreditu: \x1b[1;34m12,5\x1b[0m\r\n")) << o;
+}
+
+// Control characters that the profile or a service holds reach a terminal as escapes, around
+// the program's own colours; through a pipe they go as they are.
+TEST_F(Cli, OnATerminalStoredControlCharactersShowAsEscapes) {
+  // 0x81 is no Windows-1250 letter: the C1 control U+0081.
+  const std::string name = W("Zlý\x1b]0;title\x07\x1b[2J") + "\x81";
+  MakeProfile("Jano", {{name, "jano", "tajne", 5}}, [](TMemStreamIniFile& doc) {
+    WriteListEntries(doc, "History",
+                     {{"01.02.2024 10:00:00", {"0901234567", "Ahoj\x1b[31m", "Môj GoSMS"}}});
+  });
+  const std::string shown = "Zlý\\x1b]0;title\\x07\\x1b[2J\\u0081";
+  const QStringList jano = {QStringLiteral("--profile"), QStringLiteral("Jano")};
+
+  Outcome o = RunOnTerminal(jano + QStringList{QStringLiteral("accounts")});
+  EXPECT_EQ(o.exitCode, 0) << o;
+  EXPECT_TRUE(Contains(o.out, shown + "\tGoSMS.sk\tjano\r\n")) << o;
+  EXPECT_FALSE(Contains(o.out, "\x1b")) << o;
+
+  o = RunOnTerminal(jano + QStringList{QStringLiteral("history")});
+  EXPECT_TRUE(Contains(o.out, "Ahoj\\x1b[31m\t")) << o;
+  EXPECT_FALSE(Contains(o.out, "\x1b")) << o;
+
+  api.setCreditReply("CREDIT=12.5\n");
+  o = RunOnTerminal(jano + QStringList{QStringLiteral("status"), FromCp1250(name)});
+  EXPECT_EQ(o.exitCode, 0) << o;
+  EXPECT_TRUE(Contains(o.out, "GoSMS.sk konto: \x1b[1;34m" + shown + "\r\n\r\n\x1b[0m")) << o;
+
+  o = RunOnTerminal(jano + QStringList{QStringLiteral("status"), QStringLiteral("Iné\x1b[31m")});
+  EXPECT_EQ(o.exitCode, 2) << o;
+  EXPECT_TRUE(Contains(o.out, "Konto „Iné\\x1b[31m“ v profile „Jano“ nie je.")) << o;
+
+  o = Run(jano + QStringList{QStringLiteral("accounts")});
+  EXPECT_EQ(o.out, Cp1250ToUtf8(name) + "\tGoSMS.sk\tjano\n") << "as stored, into a pipe";
 }
 
 TEST_F(Cli, OnATerminalPasswordsArePromptedWithoutEcho) {

@@ -23,11 +23,7 @@ class CliFishText : public CliTest {
     site.setAccount("447700900123", "tajne");
     WriteConfig("FishTextBaseURL=" + site.baseUrl());
     MakeProfile("Jano", {{W("Moja ryba"), "447700900123", "tajne", gwFishText}});
-  }
-
-  Outcome Send(const char* numbers, const char* text) {
-    return Run({QStringLiteral("send"), QStringLiteral("Moja ryba"), QStringLiteral("--to"),
-                QString::fromUtf8(numbers), QString::fromUtf8(text)});
+    commandAccount = "Moja ryba";
   }
 
   FakeFishText site;
@@ -35,7 +31,7 @@ class CliFishText : public CliTest {
 
 TEST_F(CliFishText, StatusShowsTheBalanceAsTheLogPaneDoes) {
   site.setBalanceCents(1234);
-  const Outcome o = Run({QStringLiteral("status"), QStringLiteral("Moja ryba")});
+  const Outcome o = RunStatus();
   EXPECT_EQ(o.exitCode, 0) << o;
   EXPECT_EQ(o.out, "FishText.com konto: Moja ryba\n\nAktuálny stav kreditu: 12,34\n");
   EXPECT_EQ(o.err, "");
@@ -44,7 +40,7 @@ TEST_F(CliFishText, StatusShowsTheBalanceAsTheLogPaneDoes) {
 
 TEST_F(CliFishText, SendToTwoNumbersReportsAndRecords) {
   site.setBalanceCents(100);
-  const Outcome o = Send("0905123456, +447700900123", "Ahoj, čo robíš?");
+  const Outcome o = RunSend("0905123456, +447700900123", "Ahoj, čo robíš?");
   EXPECT_EQ(o.exitCode, 0) << o;
   EXPECT_EQ(o.out,
             "FishText.com konto: Moja ryba\n\n"
@@ -89,7 +85,7 @@ TEST_F(CliFishText, RefusalsAndFailuresGiveTheirExitStatus) {
     site.replace(Page::Form, std::nullopt);
     site.replace(Page::Send, std::nullopt);
     c.script(site);
-    const Outcome o = Send("0905123456", "Ahoj");
+    const Outcome o = RunSend("0905123456", "Ahoj");
     EXPECT_EQ(o.exitCode, c.exitCode) << c.what << "\n" << o;
     EXPECT_TRUE(Contains(o.out, c.line)) << c.what << "\n" << o;
     EXPECT_EQ(History("Jano").size() - before, c.historyRows) << c.what;

@@ -20,18 +20,14 @@ class CliO2SK : public CliTest {
     o2.setAccount("jano", "tajne");
     WriteConfig("O2SKPortalBaseURL=" + o2.portalUrl() + "\nO2SKAuthBaseURL=" + o2.authUrl() + "\n");
     MakeProfile("Jano", {{W("Moje O2"), "jano", "tajne", 7}});
-  }
-
-  Outcome Send(const char* numbers, const char* text) {
-    return Run({QStringLiteral("send"), QStringLiteral("Moje O2"), QStringLiteral("--to"),
-                QString::fromUtf8(numbers), QString::fromUtf8(text)});
+    commandAccount = "Moje O2";
   }
 
   FakeO2SK o2;
 };
 
 TEST_F(CliO2SK, StatusSignsOnAndShowsTheService) {
-  const Outcome o = Run({QStringLiteral("status"), QStringLiteral("Moje O2")});
+  const Outcome o = RunStatus();
   EXPECT_EQ(o.exitCode, 0) << o;
   EXPECT_EQ(o.out,
             "O2 SK konto: Moje O2\n\n"
@@ -62,14 +58,14 @@ TEST_F(CliO2SK, StatusRefusalsGiveStatusOneAndFailuresThree) {
     o2.setAccount("jano", "tajne");
     o2.clearOverride(Call::CommonAuth);
     c.setUp(o2);
-    const Outcome o = Run({QStringLiteral("status"), QStringLiteral("Moje O2")});
+    const Outcome o = RunStatus();
     EXPECT_EQ(o.exitCode, c.exitCode) << c.what << "\n" << o;
     EXPECT_EQ(o.out, c.out) << c.what;
   }
 }
 
 TEST_F(CliO2SK, ASendToTwoNumbersReportsAndRecordsEach) {
-  const Outcome o = Send("0905123456, +420601234567", "Ahoj, čo robíš?");
+  const Outcome o = RunSend("0905123456, +420601234567", "Ahoj, čo robíš?");
   EXPECT_EQ(o.exitCode, 0) << o;
   EXPECT_EQ(o.out,
             "O2 SK konto: Moje O2\n\n"
@@ -89,7 +85,7 @@ TEST_F(CliO2SK, ASendToTwoNumbersReportsAndRecordsEach) {
 }
 
 TEST_F(CliO2SK, AnInvalidNumberGivesStatusOneAndStillTwoEntries) {
-  const Outcome o = Send("0905123456,+4219", "Ahoj");
+  const Outcome o = RunSend("0905123456,+4219", "Ahoj");
   EXPECT_EQ(o.exitCode, 1) << o;
   EXPECT_EQ(o.out,
             "O2 SK konto: Moje O2\n\n"
@@ -102,7 +98,7 @@ TEST_F(CliO2SK, AnInvalidNumberGivesStatusOneAndStillTwoEntries) {
 
 TEST_F(CliO2SK, AFailedSendRequestGivesStatusThreeAndNoEntry) {
   o2.hangUpOn(Call::SendSms);
-  const Outcome o = Send("0905123456", "Ahoj");
+  const Outcome o = RunSend("0905123456", "Ahoj");
   EXPECT_EQ(o.exitCode, 3) << o;
   EXPECT_TRUE(Contains(o.out,
                        "Tel. číslo: +421905123456\nNastala chyba v spojení so serverom! "

@@ -20,12 +20,7 @@ class CliOrange : public CliTest {
     WriteConfig("OrangePortalBaseURL=" + orange.portalUrl() + "\nOrangeLoginBaseURL=" +
                 orange.loginUrl() + "\nCAFile=" + fakes::TestPki::instance().caFile);
     MakeProfile("Jano", {{W("Môj Orange"), "0905123456", "heslo", gwOrangeportal}});
-  }
-  Outcome Send(const char* numbers, const char* text, bool flash = false) {
-    QStringList args = {QStringLiteral("send"), QStringLiteral("Môj Orange"),
-                        QStringLiteral("--to"), QString::fromUtf8(numbers)};
-    if (flash) args << QStringLiteral("--flash");
-    return Run(args << QString::fromUtf8(text));
+    commandAccount = "Môj Orange";
   }
   // The program logged out before it ended.
   bool LoggedOut() const {
@@ -37,14 +32,14 @@ class CliOrange : public CliTest {
 
 TEST_F(CliOrange, StatusShowsTheMessagesLeftAndLogsOut) {
   orange.setFreeMessages(1);
-  Outcome o = Run({QStringLiteral("status"), QStringLiteral("Môj Orange")});
+  Outcome o = RunStatus();
   EXPECT_EQ(o.exitCode, 0) << o;
   EXPECT_EQ(o.out, "Orangeportal konto: Môj Orange\n\nMôžete odoslať ešte: 1 správu\n");
   EXPECT_EQ(o.err, "");
   EXPECT_TRUE(LoggedOut());
 
   orange.setPrepaid(42, 8, 3, 1);
-  o = Run({QStringLiteral("status"), QStringLiteral("Môj Orange")});
+  o = RunStatus();
   EXPECT_EQ(o.exitCode, 0) << o;
   EXPECT_EQ(o.out,
             "Orangeportal konto: Môj Orange\n\nMôžete odoslať ešte: 42 správ\n"
@@ -55,7 +50,7 @@ TEST_F(CliOrange, StatusShowsTheMessagesLeftAndLogsOut) {
 TEST_F(CliOrange, StatusOutcomesGiveTheirExitStatus) {
   {
     MakeProfile("Jano", {{W("Môj Orange"), "0905123456", "zle", gwOrangeportal}});
-    const Outcome o = Run({QStringLiteral("status"), QStringLiteral("Môj Orange")});
+    const Outcome o = RunStatus();
     EXPECT_EQ(o.exitCode, 1) << o;
     EXPECT_EQ(o.out,
               "Orangeportal konto: Môj Orange\n\nNepodarilo sa prihlásiť!\n\nPravdepodobne ste "
@@ -64,7 +59,7 @@ TEST_F(CliOrange, StatusOutcomesGiveTheirExitStatus) {
   }
   {
     orange.hangUpOn(Call::PortalPage);
-    const Outcome o = Run({QStringLiteral("status"), QStringLiteral("Môj Orange")});
+    const Outcome o = RunStatus();
     EXPECT_EQ(o.exitCode, 3) << o;
     EXPECT_EQ(o.out,
               "Nastala chyba v spojení so serverom! (Server neočakávane prerušil spojenie)\n");
@@ -73,7 +68,8 @@ TEST_F(CliOrange, StatusOutcomesGiveTheirExitStatus) {
 
 TEST_F(CliOrange, AFlashSendToTwoNumbersIsReportedRecordedAndLoggedOut) {
   orange.setFreeMessages(5);
-  const Outcome o = Send("0905111222, 0905333444", "Ahoj, čo robíš?", true);
+  const Outcome o =
+      RunSend("0905111222, 0905333444", "Ahoj, čo robíš?", {QStringLiteral("--flash")});
   EXPECT_EQ(o.exitCode, 0) << o;
   EXPECT_EQ(o.out,
             "Orangeportal konto: Môj Orange\n\nSpráva bola úspešne odoslaná do SMS centra!\n"
@@ -112,7 +108,7 @@ TEST_F(CliOrange, RefusalsAndUndeterminedSendsGiveStatusOne) {
   for (const Case& c : cases) {
     orange.setFreeMessages(c.freeMessages);
     orange.setCaptcha(c.captcha);
-    const Outcome o = Send(c.numbers, "Ahoj");
+    const Outcome o = RunSend(c.numbers, "Ahoj");
     EXPECT_EQ(o.exitCode, 1) << c.what << "\n" << o;
     EXPECT_EQ(o.out,
               std::string("Orangeportal konto: Môj Orange\n\n") + c.lines + "\nText:\nAhoj\n")
@@ -124,7 +120,7 @@ TEST_F(CliOrange, RefusalsAndUndeterminedSendsGiveStatusOne) {
 
 TEST_F(CliOrange, AFailedSendRequestGivesStatusThreeAndStillLogsOut) {
   orange.hangUpOn(Call::Send);
-  const Outcome o = Send("0905111222", "Ahoj");
+  const Outcome o = RunSend("0905111222", "Ahoj");
   EXPECT_EQ(o.exitCode, 3) << o;
   EXPECT_EQ(o.out, "Nastala chyba v spojení so serverom! (Server neočakávane prerušil spojenie)\n");
   EXPECT_TRUE(History("Jano").empty());
@@ -133,14 +129,13 @@ TEST_F(CliOrange, AFailedSendRequestGivesStatusThreeAndStillLogsOut) {
 
 TEST_F(CliOrange, OnATerminalTheBoldLinesKeepTheirStyles) {
   orange.setFreeMessages(2);
-  Outcome o = RunOnTerminal({QStringLiteral("status"), QStringLiteral("Môj Orange")});
+  Outcome o = RunOnTerminal(StatusArgs());
   EXPECT_EQ(o.exitCode, 0) << o;
   EXPECT_TRUE(Contains(o.out,
                        "\x1b[1mMôžete odoslať ešte: \x1b[0m\x1b[1;34m2\x1b[0m"
                        "\x1b[1m správy\r\n\x1b[0m"))
       << o;
-  o = RunOnTerminal({QStringLiteral("send"), QStringLiteral("Môj Orange"), QStringLiteral("--to"),
-                     QStringLiteral("0905111222"), QStringLiteral("Ahoj")});
+  o = RunOnTerminal(SendArgs("0905111222", "Ahoj"));
   EXPECT_EQ(o.exitCode, 0) << o;
   EXPECT_TRUE(Contains(o.out, "\x1b[1;90mAhoj\r\n\x1b[0m")) << o;
 }

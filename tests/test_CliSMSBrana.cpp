@@ -20,18 +20,14 @@ class CliSMSBrana : public CliTest {
     WriteConfig("SMSBranaCreditBaseURL=" + api.creditBaseUrl() +
                 "\nSMSBranaSendBaseURL=" + api.sendBaseUrl());
     MakeProfile("Jano", {{W("Moja brána"), "brana", "heslo", gwSMSBrana}});
-  }
-
-  Outcome Send(const char* numbers, const char* text) {
-    return Run({QStringLiteral("send"), QStringLiteral("Moja brána"), QStringLiteral("--to"),
-                QString::fromUtf8(numbers), QString::fromUtf8(text)});
+    commandAccount = "Moja brána";
   }
 
   FakeSMSBrana api;
 };
 
 TEST_F(CliSMSBrana, StatusShowsTheCredit) {
-  const Outcome o = Run({QStringLiteral("status"), QStringLiteral("Moja brána")});
+  const Outcome o = RunStatus();
   EXPECT_EQ(o.exitCode, 0) << o;
   EXPECT_EQ(o.out, "SMS-Brana.sk konto: Moja brána\n\nAktuálny stav kreditu: 12,5\n");
   EXPECT_EQ(o.err, "");
@@ -41,7 +37,7 @@ TEST_F(CliSMSBrana, StatusShowsTheCredit) {
 
 TEST_F(CliSMSBrana, StatusWithAWrongPasswordShowsTheServicesReason) {
   api.setAccount("brana", "ine");
-  const Outcome o = Run({QStringLiteral("status"), QStringLiteral("Moja brána")});
+  const Outcome o = RunStatus();
   EXPECT_EQ(o.exitCode, 1) << o;
   EXPECT_EQ(o.out,
             "SMS-Brana.sk konto: Moja brána\n\nNepodarilo sa zistiť stav!\n\n"
@@ -50,7 +46,7 @@ TEST_F(CliSMSBrana, StatusWithAWrongPasswordShowsTheServicesReason) {
 
 TEST_F(CliSMSBrana, AFailedMiddleRecipientIsReportedBetweenTheOthersWhichAreSent) {
   api.hangUpOnSendTo("0905222222");
-  const Outcome o = Send("0905111111,0905222222,+421905333333", "Ďakujem");
+  const Outcome o = RunSend("0905111111,0905222222,+421905333333", "Ďakujem");
   EXPECT_EQ(o.exitCode, 3) << o;
   EXPECT_EQ(o.out,
             "SMS-Brana.sk konto: Moja brána\n\nText:\nDakujem\n\n"
@@ -76,7 +72,7 @@ TEST_F(CliSMSBrana, AFailedMiddleRecipientIsReportedBetweenTheOthersWhichAreSent
 
 TEST_F(CliSMSBrana, ARefusedSendGivesStatusOneAndIsStillRecorded) {
   api.setCredit("0.01");
-  const Outcome o = Send("0905111111", "Ahoj");
+  const Outcome o = RunSend("0905111111", "Ahoj");
   EXPECT_EQ(o.exitCode, 1) << o;
   EXPECT_EQ(o.out,
             "SMS-Brana.sk konto: Moja brána\n\nText:\nAhoj\n\n"

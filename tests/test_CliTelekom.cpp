@@ -14,32 +14,29 @@ using Call = fakes::FakeTelekom::Call;
 
 namespace {
 
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
-
 class CliTelekom : public CliTest {
  protected:
   void SetUp() override {
     portal.setAccount("jan", "heslo");
     portal.setCredits(42);
     WriteConfig("TelekomBaseURL=" + portal.baseUrl());
+    commandAccount = "Môj Telekom";
     Account("heslo");
   }
   // The profile "Jano" with one Telekom account of that password.
   void Account(const char* password) {
     MakeProfile("Jano", {{W("Môj Telekom"), "jan", password, gwTelekom}});
   }
-  Outcome Status() { return Run({QStringLiteral("status"), U("Môj Telekom")}); }
-  Outcome Send(QStringList options, const char* numbers = "0905111222", const char* text = "Ahoj") {
-    return Run(
-        QStringList{QStringLiteral("send"), U("Môj Telekom"), QStringLiteral("--to"), U(numbers)} +
-        options + QStringList{U(text)});
+  Outcome Send(const QStringList& options, const char* numbers = "0905111222",
+               const char* text = "Ahoj") {
+    return RunSend(numbers, text, options);
   }
 
   FakeTelekom portal;
 };
 
 TEST_F(CliTelekom, StatusShowsTheBalanceAndLogsOut) {
-  const Outcome o = Status();
+  const Outcome o = RunStatus();
   EXPECT_EQ(o.exitCode, 0) << o;
   EXPECT_EQ(o.out, "Telekom konto: Môj Telekom\n\nAktuálny stav TZK kreditov je: 42\n");
   EXPECT_EQ(o.err, "");
@@ -72,7 +69,7 @@ TEST_F(CliTelekom, StatusOutcomesGiveTheirExitStatus) {
     portal.behaveNormally(Call::Credit);
     if (c.loginReply) portal.answerWith(Call::Login, *c.loginReply);
     if (c.balanceReply) portal.answerWith(Call::Credit, *c.balanceReply);
-    const Outcome o = Status();
+    const Outcome o = RunStatus();
     EXPECT_EQ(o.exitCode, c.exitCode) << c.what << "\n" << o;
     EXPECT_TRUE(Contains(o.out, c.text)) << c.what << "\n" << o;
   }

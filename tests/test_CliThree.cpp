@@ -24,14 +24,14 @@ class CliThree : public CliTest {
     WriteConfig("ThreeMessagingBaseURL=" + three.messagingBaseUrl() + "\nThreeWebBaseURL=" +
                 three.webBaseUrl() + "\nCAFile=" + fakes::TestPki::instance().caFile);
     MakeProfile("Jano", {{"Moje Three", "0871234567", "heslo", 4}});
+    commandAccount = "Moje Three";
   }
 
-  const QStringList status = {QStringLiteral("status"), QStringLiteral("Moje Three")};
   FakeThree three;
 };
 
 TEST_F(CliThree, TheCodeIsTypedOnTheTerminal) {
-  const Outcome o = RunOnTerminal(status, {{kCodePrompt, "4711\n"}});
+  const Outcome o = RunOnTerminal(StatusArgs(), {{kCodePrompt, "4711\n"}});
   EXPECT_EQ(o.exitCode, 0) << o;
   EXPECT_TRUE(Contains(o.out, "Počet zostavajúcich správ pre tento mesiac: \x1b[1;34m57\x1b[0m"))
       << o;
@@ -39,14 +39,14 @@ TEST_F(CliThree, TheCodeIsTypedOnTheTerminal) {
 }
 
 TEST_F(CliThree, AWrongCodeOnTheTerminalIsRefusedWithTheAttemptsLeft) {
-  const Outcome o = RunOnTerminal(status, {{kCodePrompt, "1111\n"}});
+  const Outcome o = RunOnTerminal(StatusArgs(), {{kCodePrompt, "1111\n"}});
   EXPECT_EQ(o.exitCode, 1) << o;
   EXPECT_TRUE(Contains(o.out, "Nesprávne zadaný Security Code.\r\nPočet zostávajúcich pokusov: 2"))
       << o;
 }
 
 TEST_F(CliThree, WithoutATerminalTheCodeIsEmptyAsACancelledBox) {
-  const Outcome o = Run(status);
+  const Outcome o = RunStatus();
   EXPECT_EQ(o.exitCode, 1) << o;
   EXPECT_EQ(o.out,
             "Three.ie konto: Moje Three\n\n"
@@ -58,10 +58,8 @@ TEST_F(CliThree, WithoutATerminalTheCodeIsEmptyAsACancelledBox) {
 }
 
 TEST_F(CliThree, SendWithTheCodeReportsAndRecords) {
-  const Outcome o =
-      RunOnTerminal({QStringLiteral("send"), QStringLiteral("Moje Three"), QStringLiteral("--to"),
-                     QStringLiteral("+421905123456,0871234567"), QStringLiteral("Ahoj, čo robíš?")},
-                    {{kCodePrompt, "4711\n"}});
+  const Outcome o = RunOnTerminal(SendArgs("+421905123456,0871234567", "Ahoj, čo robíš?"),
+                                  {{kCodePrompt, "4711\n"}});
   EXPECT_EQ(o.exitCode, 0) << o;
   EXPECT_TRUE(Contains(o.out, "Správa bola úspešne odoslaná!")) << o;
   ASSERT_EQ(three.sentTexts().size(), 1u);

@@ -22,25 +22,13 @@ using S = TLogStyle;
 
 namespace {
 
-using Lines = std::vector<std::pair<const char*, TLogStyle>>;
-
-std::vector<LogPiece> Pieces(const Lines& utf8) {
-  std::vector<LogPiece> out;
-  for (const auto& [text, style] : utf8) out.push_back({W(text), style});
-  return out;
-}
-
 // The account header followed by lines.
 std::vector<LogPiece> AfterHeader(const Lines& lines) {
-  std::vector<LogPiece> out =
-      Pieces({{"FishText.com konto: ", S::Plain}, {"Moja ryba\r\n\r\n", S::BoldNavy}});
-  for (const LogPiece& p : Pieces(lines)) out.push_back(p);
-  return out;
+  return Pieces(
+      Concat({{"FishText.com konto: ", S::Plain}, {"Moja ryba\r\n\r\n", S::BoldNavy}}, lines));
 }
 
-const LogPiece kCutOff = {W("Nastala chyba v spojení so serverom! (Server neočakávane prerušil "
-                            "spojenie)"),
-                          S::BoldRed};
+const LogPiece kCutOff = {W(kCutOffText), S::BoldRed};
 
 class FishTextFlowTest : public ::testing::Test {
  protected:

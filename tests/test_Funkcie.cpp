@@ -132,6 +132,23 @@ TEST(SplitList, EmptiesTheListFirst) {
   EXPECT_TRUE(list.empty());
 }
 
+TEST(JoinList, PutsTheSeparatorOnlyBetweenItems) {
+  EXPECT_EQ(JoinList({}, ","), "");
+  EXPECT_EQ(JoinList({"0901111111"}, ","), "0901111111");
+  EXPECT_EQ(JoinList({"a", "", "b"}, ","), "a,,b") << "an empty item keeps its place";
+  EXPECT_EQ(JoinList({"a", "b"}, " , "), "a , b");
+}
+
+TEST(Contains, FindsAPartAnywhere) {
+  EXPECT_TRUE(Contains("Message sent", "sent"));
+  EXPECT_TRUE(Contains("Message sent", "Message sent"));
+  EXPECT_TRUE(Contains("any", ""));
+  EXPECT_FALSE(Contains("Message sent", "message"));
+  EXPECT_FALSE(Contains("sent", "Message sent"));
+  EXPECT_TRUE(Contains(std::string_view("a\0b", 3), std::string_view("\0b", 2)))
+      << "bytes after a NUL count";
+}
+
 TEST(PhoneNumbers, OperatorsAreRecognisedByTheirPrefixes) {
   const struct {
     const char* prefixes[7];
@@ -309,6 +326,29 @@ TEST(ParseDecimal, ReadsDecimalPointNumbers) {
   }
 }
 
+TEST(ParseDecimal, DecimalOrTrimsTheBlanksAndFallsBack) {
+  const struct {
+    const char* text;
+    long double expected;
+  } cases[] = {
+      {"12.5", 12.5L}, {"  7 \r\n", 7.0L}, {"\t-0.058", -0.058L}, {"", -1.0L},
+      {"   ", -1.0L},  {"12,5", -1.0L},    {"1 2", -1.0L},        {"nan", -1.0L},
+  };
+  for (const auto& c : cases) EXPECT_EQ(DecimalOr(c.text, -1.0L), c.expected) << c.text;
+}
+
+TEST(WholeNumberOr, TakesOnlyAWholeDecimalNumberThatFitsAnInt) {
+  const struct {
+    const char* text;
+    int expected;
+  } cases[] = {
+      {"42", 42},  {"007", 7},  {"-5", -5},         {"2147483647", 2147483647},
+      {"", -1},    {" 42", -1}, {"42 ", -1},        {"+5", -1},
+      {"4.5", -1}, {"12a", -1}, {"2147483648", -1}, {"99999999999999999999", -1},
+  };
+  for (const auto& c : cases) EXPECT_EQ(WholeNumberOr(c.text, -1), c.expected) << c.text;
+}
+
 TEST(Colors, DarkenAndLightenRoundHalvesUpward) {
   // 50 * 3 % = 1.5 and 230 + 25 * 10 % = 232.5 and 25.5 all round upward.
   EXPECT_EQ(DarkenColor(rgb(50, 100, 200), 3), rgb(48, 97, 194));
@@ -344,6 +384,15 @@ TEST(Regex, CompilesAndReturnsTheCaptureGroupsOfTheFirstMatch) {
 
   const RegexHandle alternatives = CompileRegex("(a)|(b)", false);
   EXPECT_EQ(MatchRegex(alternatives, "xb"), Items({"b", "", "b"}));  // group 1 took no part
+}
+
+TEST(Regex, MatchGroup1IsTheFirstGroupOfTheFirstMatch) {
+  const RegexHandle token = CompileRegex("value=\"([^\"]*)\"", true);
+  EXPECT_EQ(MatchGroup1(token, "<a VALUE=\"ab12\"><b value=\"cd\">"), "ab12");
+  EXPECT_EQ(MatchGroup1(token, "no value here"), "");
+  EXPECT_EQ(MatchGroup1(CompileRegex("(a)|(b)", false), "xb"), "") << "group 1 took no part";
+  EXPECT_EQ(MatchGroup1(CompileRegex("value", false), "value"), "") << "no group at all";
+  EXPECT_EQ(MatchGroup1(CompileRegex("(", false), "("), "") << "a pattern that did not compile";
 }
 
 TEST(Regex, WorksOnCodePageBytesWithoutUtf8) {

@@ -13,6 +13,7 @@
 #include "core/CodePage.h"
 #include "core/Funkcie.h"
 #include "core/NetEngine.h"
+#include "core/NetLog.h"
 #include "fakes/FakeHttpServer.h"
 #include "fakes/RawSocketServer.h"
 #include "fakes/ScopedConfig.h"
@@ -704,7 +705,7 @@ TEST_F(NetEngineLogTest, NoSecretAppearsInAnyForm) {
   const std::string password = W("tajné heslo+1/x");
   const std::string digest = "5f4dcc3b5aa765d61d8327deb882cf99";
   logged.SetProxy("127.0.0.1", http_.port(), "proxyuser7", "proxy:pass word");
-  http_.enqueue(Reply::Html("welcome " + digest));
+  http_.enqueue(Reply::Html("welcome <a href=\"/next?auth=" + digest + "&amp;go=1\">"));
 
   // URL-encoded our way in the query, libcurl's way and as is in the body.
   const std::string url = "http://127.0.0.1:" + std::to_string(fakes::UnusedLoopbackPort()) +
@@ -738,7 +739,76 @@ TEST_F(NetEngineLogTest, NoSecretAppearsInAnyForm) {
   EXPECT_EQ(log.find("proxyuser7"), std::string::npos);
   EXPECT_NE(log.find("*****"), std::string::npos);
   EXPECT_NE(log.find("Proxy-Authorization: Basic *****"), std::string::npos);
-  EXPECT_NE(log.find("welcome *****"), std::string::npos) << "a secret in the reply too";
+  EXPECT_NE(log.find("welcome <a href=\"/next?auth=*****&amp;go=1\">"), std::string::npos)
+      << "a secret in a field of the reply too";
+}
+
+// The log masks a secret where it stands, not wherever its text occurs: a common word as
+// the password leaves the headers and the other fields readable, and the mask is the same
+// whatever the secret is.
+TEST_F(NetEngineLogTest, ACommonWordAsThePasswordHidesOnlyItsField) {
+  TNetEngine logged(data_.path(), true);
+  http_.enqueue(Reply::Html("text of the page"));
+  const Outcome o = Run(logged, "common", http_.baseUrl() + "/login?lang=text/plain&pw=text", true,
+                        "login=jan&password=text&note=some+text", {"text"});
+  ASSERT_TRUE(o.ok) << o.error;
+  const QStringList files = LogFiles();
+  ASSERT_EQ(files.size(), 1);
+  const std::string log = ReadAll(files.front());
+  const std::string shown[] = {
+      "POST /login?lang=text/plain&pw=***** HTTP/1.1\r\n",
+      std::string("Accept: ") + kAccept,
+      "Content-Type: application/x-www-form-urlencoded",
+      ": login=jan&password=*****&note=some+text\r\n",
+      ": text of the page\r\n",
+  };
+  for (const std::string& readable : shown)
+    EXPECT_NE(log.find(readable), std::string::npos) << readable << "\n" << log;
+  EXPECT_EQ(log.find("*****/"), std::string::npos) << log;
+}
+
+// Where a secret is masked and where its text stays, case by case.
+TEST(RequestLogMasking, SecretsAreMaskedByPlace) {
+  using T = TRequestLog::TText;
+  const std::string basic = NetBase64("jan:1");
+  struct Case {
+    const char* what;
+    std::string secret;
+    T kind;
+    std::string data;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"one character, in a query field", "1", T::Traffic, "GET /s?count=12&pin=1&n=21 HTTP/1.1",
+       "GET /s?count=12&pin=*****&n=21 HTTP/1.1"},
+      {"two characters, in a form", "ab", T::Form, "ab=ab&x=abc&y=ab", "ab=*****&x=abc&y=*****"},
+      {"a form's first field", "pw", T::Form, "p=pw&q=1", "p=*****&q=1"},
+      {"a blank in a raw form value", W("tajné heslo"), T::Form, "p=" + W("tajné heslo") + "&q=1",
+       "p=*****&q=1"},
+      {"lower-case percent digits", W("á"), T::Traffic, "GET /?p=%e1 HTTP/1.1",
+       "GET /?p=***** HTTP/1.1"},
+      {"Base64 in a field", "secret", T::Traffic, "GET /?t=" + NetBase64("secret") + " HTTP/1.1",
+       "GET /?t=***** HTTP/1.1"},
+      {"a redirect's address", "text", T::Traffic, "Location: /next?auth=text#top\r\n",
+       "Location: /next?auth=*****#top\r\n"},
+      {"part of a field's value", "text", T::Traffic, "GET /?q=plaintext&r=text2 HTTP/1.1",
+       "GET /?q=plaintext&r=text2 HTTP/1.1"},
+      {"outside any field", "text", T::Traffic, "Accept: text/xml,text/plain\r\n",
+       "Accept: text/xml,text/plain\r\n"},
+      {"prose of a reply", "heslo", T::Traffic, "Zadajte heslo: heslo\r\n",
+       "Zadajte heslo: heslo\r\n"},
+      {"a field's name", "pin", T::Traffic, "GET /?pin=4 HTTP/1.1", "GET /?pin=4 HTTP/1.1"},
+      {"an authorization header, whatever it holds", "", T::Traffic,
+       "Host: x\r\nAuthorization: Basic " + basic + "\r\nAccept: */*\r\n",
+       "Host: x\r\nAuthorization: Basic *****\r\nAccept: */*\r\n"},
+      {"a proxy's authorization header", "", T::Traffic, "proxy-authorization: Basic " + basic,
+       "proxy-authorization: Basic *****"},
+      {"libcurl naming the proxy's user", "", T::Traffic,
+       "Proxy auth using Basic with user 'o'neil'\n", "Proxy auth using Basic with user '*****'\n"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(TRequestLog::Masked(c.data, TRequestLog::MaskedForms(c.secret), c.kind), c.shown)
+        << c.what;
 }
 
 // The log masks a secret in the forms the gateways' own encoders give it, whatever they are:

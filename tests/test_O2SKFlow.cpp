@@ -25,8 +25,6 @@ using S = TLogStyle;
 
 namespace {
 
-using Lines = std::vector<std::pair<const char*, TLogStyle>>;
-
 const char kLoginRefused[] =
     "Nepodarilo sa prihlásiť! Zadali ste nesprávne prihlasovacie meno alebo heslo.";
 
@@ -51,15 +49,8 @@ class O2SKFlowTest : public ::testing::Test {
   O2SKFlowTest() { o2.setAccount("jan", "heslo"); }
   ~O2SKFlowTest() override { EXPECT_TRUE(WaitForWorkers(10000)); }
 
-  static std::vector<LogPiece> Pieces(const Lines& utf8) {
-    std::vector<LogPiece> out;
-    for (const auto& [text, style] : utf8) out.push_back({W(text), style});
-    return out;
-  }
   static std::vector<LogPiece> Header(const Lines& after) {
-    Lines all = {{"O2 SK konto: ", S::Plain}, {"Moje O2\r\n\r\n", S::BoldNavy}};
-    all.insert(all.end(), after.begin(), after.end());
-    return Pieces(all);
+    return Pieces(Concat({{"O2 SK konto: ", S::Plain}, {"Moje O2\r\n\r\n", S::BoldNavy}}, after));
   }
 
   ScopedDataDir data;
@@ -241,8 +232,7 @@ TEST_F(O2SKFlowTest, AFailedSendRequestIsReportedOncePerRecipientAndNotRecorded)
   run.front.recipients = {true, "", "", "0905123456,+420601234567"};
   ASSERT_TRUE(run.flow.Send());
   ASSERT_TRUE(run.Finished());
-  const std::pair<const char*, TLogStyle> failure = {
-      "Nastala chyba v spojení so serverom! (Server neočakávane prerušil spojenie)", S::BoldRed};
+  const std::pair<const char*, TLogStyle> failure = {kCutOffText, S::BoldRed};
   EXPECT_EQ(run.front.log, Header({{"Text:\r\n", S::Plain},
                                    {"Ahoj, co robis?\r\n\r\n", S::Grey},
                                    {"Tel. číslo: ", S::BoldBlack},

@@ -22,19 +22,9 @@ using S = TLogStyle;
 
 namespace {
 
-using Lines = std::vector<std::pair<const char*, TLogStyle>>;
-
-std::vector<LogPiece> Pieces(const Lines& utf8) {
-  std::vector<LogPiece> out;
-  for (const auto& [text, style] : utf8) out.push_back({W(text), style});
-  return out;
-}
-
 // The header every final handler that got a reply writes first.
 Lines Header(const Lines& rest) {
-  Lines all = {{"Orangeportal konto: ", S::Plain}, {"Môj Orange\r\n\r\n", S::BoldNavy}};
-  all.insert(all.end(), rest.begin(), rest.end());
-  return all;
+  return Concat({{"Orangeportal konto: ", S::Plain}, {"Môj Orange\r\n\r\n", S::BoldNavy}}, rest);
 }
 
 class OrangeFlowTest : public ::testing::Test {
@@ -164,9 +154,7 @@ TEST_F(OrangeFlowTest, FailedLoginRequestsEndInTheErrorReporter) {
     front.okEnabled = false;
     ASSERT_TRUE(sending ? flow.Send() : flow.StatusCheck());
     ASSERT_TRUE(Finished());
-    EXPECT_EQ(front.log, Pieces({{"Nastala chyba v spojení so serverom! (Server neočakávane "
-                                  "prerušil spojenie)",
-                                  S::BoldRed}}));
+    EXPECT_EQ(front.log, Pieces({{kCutOffText, S::BoldRed}}));
     EXPECT_FALSE(front.cancelEnabled);
     EXPECT_FALSE(front.barShown);
     EXPECT_EQ(front.outcomes.back(), TOutcome::RequestFailed);

@@ -21,14 +21,6 @@ using S = TLogStyle;
 
 namespace {
 
-using Lines = std::vector<std::pair<const char*, TLogStyle>>;
-
-std::vector<LogPiece> Pieces(const Lines& utf8) {
-  std::vector<LogPiece> out;
-  for (const auto& [text, style] : utf8) out.push_back({W(text), style});
-  return out;
-}
-
 // The window's start delays and result timer belong to the frame; the service's pause stays.
 class SMSBranaFlowTest : public ::testing::Test {
  protected:
@@ -212,30 +204,28 @@ TEST_F(SMSBranaFlowTest, EachRecipientIsReportedInTurnAndRecordedWhenItsRequestC
 
   ASSERT_EQ(api.sendRequests().size(), 4u) << "the recipient after the failed one is tried";
   Lines expected = kHeader;
-  expected.insert(
-      expected.end(),
-      {{"Text:\r\n", S::Plain},
-       {"Dobry den\r\n\r\n", S::Grey},
-       {"Tel. číslo: ", S::BoldBlack},
-       {"0905111111\r\n", S::Grey},
-       {"Správa bola úspešne odoslaná!\r\n", S::BoldGreen},
-       {"\r\nCena SMS správy [v kreditoch]:", S::Plain},
-       {"0,0358\r\n\r\n", S::Grey},
-       {"Tel. číslo: ", S::BoldBlack},
-       {"0905222222\r\n", S::Grey},
-       {"Nastala chyba v spojení so serverom! (Server neočakávane prerušil spojenie)", S::BoldRed},
-       {"\r\n\r\n", S::Plain},
-       {"Tel. číslo: ", S::BoldBlack},
-       {"0905333333\r\n", S::Grey},
-       {"Správa bola úspešne odoslaná!\r\n", S::BoldGreen},
-       {"\r\nCena SMS správy [v kreditoch]:", S::Plain},
-       {"0,0358\r\n\r\n", S::Grey},
-       {"Tel. číslo: ", S::BoldBlack},
-       {"123\r\n", S::Grey},
-       {"SMS správa nebola odoslaná.\r\n", S::BoldMaroon},
-       {"Neplatné telefónne číslo\r\n", S::Plain},
-       {"\r\nCena SMS správy [v kreditoch]:", S::Plain},
-       {"0\r\n\r\n", S::Grey}});
+  expected.insert(expected.end(), {{"Text:\r\n", S::Plain},
+                                   {"Dobry den\r\n\r\n", S::Grey},
+                                   {"Tel. číslo: ", S::BoldBlack},
+                                   {"0905111111\r\n", S::Grey},
+                                   {"Správa bola úspešne odoslaná!\r\n", S::BoldGreen},
+                                   {"\r\nCena SMS správy [v kreditoch]:", S::Plain},
+                                   {"0,0358\r\n\r\n", S::Grey},
+                                   {"Tel. číslo: ", S::BoldBlack},
+                                   {"0905222222\r\n", S::Grey},
+                                   {kCutOffText, S::BoldRed},
+                                   {"\r\n\r\n", S::Plain},
+                                   {"Tel. číslo: ", S::BoldBlack},
+                                   {"0905333333\r\n", S::Grey},
+                                   {"Správa bola úspešne odoslaná!\r\n", S::BoldGreen},
+                                   {"\r\nCena SMS správy [v kreditoch]:", S::Plain},
+                                   {"0,0358\r\n\r\n", S::Grey},
+                                   {"Tel. číslo: ", S::BoldBlack},
+                                   {"123\r\n", S::Grey},
+                                   {"SMS správa nebola odoslaná.\r\n", S::BoldMaroon},
+                                   {"Neplatné telefónne číslo\r\n", S::Plain},
+                                   {"\r\nCena SMS správy [v kreditoch]:", S::Plain},
+                                   {"0\r\n\r\n", S::Grey}});
   EXPECT_EQ(front.log, Pieces(expected));
 
   // The composer was emptied after the first entry; every entry still holds the text.

@@ -37,12 +37,6 @@ class SendFlowTest : public ::testing::Test {
     return WaitFor([this] { return front.okEnabled; }, 10000);
   }
 
-  std::vector<LogPiece> Pieces(std::initializer_list<std::pair<const char*, TLogStyle>> utf8) {
-    std::vector<LogPiece> out;
-    for (const auto& [text, style] : utf8) out.push_back({W(text), style});
-    return out;
-  }
-
   ScopedDataDir data;
   ScopedScriptedPlatform platform;
   FakeGoSMS api;
@@ -294,9 +288,7 @@ TEST_F(SendFlowTest, FailedRequestsEndInTheErrorReporter) {
     front.okEnabled = false;
     ASSERT_TRUE(flow.Send());
     ASSERT_TRUE(Finished());
-    EXPECT_EQ(front.log, Pieces({{"Nastala chyba v spojení so serverom! (Server neočakávane "
-                                  "prerušil spojenie)",
-                                  S::BoldRed}}));
+    EXPECT_EQ(front.log, Pieces({{kCutOffText, S::BoldRed}}));
     EXPECT_FALSE(front.cancelEnabled);
     EXPECT_FALSE(front.barShown);
     EXPECT_EQ(broken.calls().size(), call == Call::Token ? 1u : 2u);

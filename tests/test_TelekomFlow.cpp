@@ -18,7 +18,6 @@ using fakes::FakeTelekom;
 using fakes::Reply;
 using Call = fakes::FakeTelekom::Call;
 using S = TLogStyle;
-using Lines = std::vector<std::pair<const char*, TLogStyle>>;
 
 namespace {
 
@@ -43,17 +42,10 @@ class TelekomFlowTest : public ::testing::Test {
     return fake.calls();
   }
 
-  static std::vector<LogPiece> Pieces(const Lines& utf8) {
-    std::vector<LogPiece> out;
-    for (const auto& [text, style] : utf8) out.push_back({W(text), style});
-    return out;
-  }
   // The account line every outcome of the portal starts with, then lines.
   static std::vector<LogPiece> AfterHeader(const Lines& lines) {
-    std::vector<LogPiece> out =
-        Pieces({{"Telekom konto: ", S::Plain}, {"Môj Telekom\r\n\r\n", S::BoldNavy}});
-    for (const LogPiece& p : Pieces(lines)) out.push_back(p);
-    return out;
+    return Pieces(
+        Concat({{"Telekom konto: ", S::Plain}, {"Môj Telekom\r\n\r\n", S::BoldNavy}}, lines));
   }
 
   ScopedDataDir data;
@@ -150,10 +142,7 @@ TEST_F(TelekomFlowTest, AFailedLoginEndsInTheErrorReporter) {
     front.okEnabled = false;
     ASSERT_TRUE(sending ? flow.Send() : flow.StatusCheck());
     ASSERT_TRUE(Finished()) << sending;
-    EXPECT_EQ(front.log, Pieces({{"Nastala chyba v spojení so serverom! (Server neočakávane "
-                                  "prerušil spojenie)",
-                                  S::BoldRed}}))
-        << sending;
+    EXPECT_EQ(front.log, Pieces({{kCutOffText, S::BoldRed}})) << sending;
     EXPECT_FALSE(front.cancelEnabled);
     EXPECT_FALSE(front.barShown);
     EXPECT_EQ(front.outcomes.back(), TOutcome::RequestFailed);
@@ -253,8 +242,7 @@ TEST_F(TelekomFlowTest, AFailedSendStillLogsOut) {
     bool hangUp;
     const char* line;
   } cases[] = {
-      {"connection broken off", true,
-       "Nastala chyba v spojení so serverom! (Server neočakávane prerušil spojenie)"},
+      {"connection broken off", true, kCutOffText},
       {"server error", false,
        "Nastala chyba v spojení so serverom! (ErrorMsg: HTTP/1.1 502 Bad Gateway)"},
   };

@@ -23,21 +23,8 @@ using S = TLogStyle;
 
 namespace {
 
-using Lines = std::vector<std::pair<const char*, TLogStyle>>;
-
-std::vector<LogPiece> Pieces(const Lines& utf8) {
-  std::vector<LogPiece> out;
-  for (const auto& [text, style] : utf8) out.push_back({W(text), style});
-  return out;
-}
-
 // The lines every final handler begins with.
 Lines Header() { return {{"Three.ie konto: ", S::Plain}, {"Moje Three\r\n\r\n", S::BoldNavy}}; }
-
-Lines Concat(Lines a, const Lines& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
 
 class ThreeFlowTest : public ::testing::Test {
  protected:

@@ -3,9 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QFile>
-#include <QStringEncoder>
 #include <chrono>
 #include <clocale>
 #include <optional>
@@ -19,6 +16,7 @@
 #include "fakes/ScopedConfig.h"
 #include "fakes/TestPki.h"
 #include "gateways/smsFishText.h"
+#include "support/EngineRun.h"
 #include "support/TestSupport.h"
 
 using fakes::FakeFishText;
@@ -179,24 +177,18 @@ TEST(FishTextReaders, SendReplies) {
 
 // ---- The engine against the fake site ----------------------------------------------------
 
-struct LoginOutcome {
-  int calls = 0;
-  bool success = false;
-  int code = -1;
-  std::string error;
+struct LoginOutcome : RequestOutcome {
   bool loggedIn = false;
   long double credit = 0;
+  auto Handled() { return std::tie(success, code, error, loggedIn, credit); }
 };
 
-struct SendOutcome {
-  int calls = 0;
-  bool success = false;
-  int code = -1;
-  std::string error;
+struct SendOutcome : RequestOutcome {
   std::uint8_t status = 255;
   long double credit = 0;
   std::string field;  // the engine's MessageField when the handler ran
   bool handlerRanBeforeSendReturned = false;
+  auto Handled() { return std::tie(success, code, error, status, credit); }
 };
 
 class FishTextTest : public ::testing::Test {
@@ -206,11 +198,7 @@ class FishTextTest : public ::testing::Test {
   LoginOutcome StatusCheck(const std::string& login, const std::string& password,
                            TNetEngine* net = nullptr) {
     TFishTextEngine engine(net ? net : &net_);
-    LoginOutcome r;
-    engine.OnLoginResult = Recorder(engine, r);
-    engine.Login(login, password);
-    EXPECT_TRUE(WaitFor([&] { return r.calls > 0; }, 10000)) << "no login result";
-    return r;
+    return StatusCheckOn<LoginOutcome>(engine, login, password);
   }
 
   // The login and, from its handler as the send button does, the send; none after a
@@ -221,37 +209,18 @@ class FishTextTest : public ::testing::Test {
                                                     const std::vector<std::string>& numbers,
                                                     TNetEngine* net = nullptr) {
     TFishTextEngine engine(net ? net : &net_);
-    LoginOutcome l;
-    SendOutcome s;
     bool sendReturned = false;
-    engine.OnSendResult = [&](TFishTextEngine* sender, bool success, int code, std::string error,
-                              std::uint8_t status, long double credit) {
-      EXPECT_EQ(sender, &engine);
-      s = {s.calls + 1,          success,      code, std::move(error), status, credit,
-           sender->MessageField, !sendReturned};
-    };
-    const auto record = Recorder(engine, l);
-    engine.OnLoginResult = [&](TFishTextEngine* sender, bool success, int code, std::string error,
-                               bool loggedIn, long double credit) {
-      record(sender, success, code, error, loggedIn, credit);
-      if (!success || !loggedIn) return;
-      engine.Send(text, numbers);
-      sendReturned = true;
-    };
-    engine.Login(login, password);
-    EXPECT_TRUE(WaitFor([&] { return l.calls > 0; }, 10000)) << "no login result";
-    if (l.success && l.loggedIn) {
-      EXPECT_TRUE(WaitFor([&] { return s.calls > 0; }, 10000)) << "no send result";
-    }
-    return {l, s};
-  }
-
-  static TFishTextLoginResult Recorder(TFishTextEngine& engine, LoginOutcome& r) {
-    return [&engine, &r](TFishTextEngine* sender, bool success, int code, std::string error,
-                         bool loggedIn, long double credit) {
-      EXPECT_EQ(sender, &engine);
-      r = {r.calls + 1, success, code, std::move(error), loggedIn, credit};
-    };
+    return LoginAndSendOn<LoginOutcome, SendOutcome>(
+        engine,
+        [&](TFishTextEngine& e, SendOutcome&) {
+          e.Send(text, numbers);
+          sendReturned = true;
+        },
+        [&](SendOutcome& s, TFishTextEngine& sender) {
+          s.field = sender.MessageField;
+          s.handlerRanBeforeSendReturned = !sendReturned;
+        },
+        login, password);
   }
 
   ScopedDataDir data_;
@@ -264,9 +233,7 @@ TEST_F(FishTextTest, StatusCheckPostsTheAccountFormAndReadsTheBalance) {
   site_.setBalanceCents(1234);
 
   const LoginOutcome r = StatusCheck("447700900123", W("tajné"));
-  EXPECT_TRUE(r.success) << r.error;
-  EXPECT_EQ(r.code, 0);
-  EXPECT_EQ(r.error, "");
+  EXPECT_TRUE(Completed(r));
   EXPECT_TRUE(r.loggedIn);
   EXPECT_EQ(r.credit, 12.34L);
 
@@ -301,15 +268,13 @@ TEST_F(FishTextTest, WrongLoginIsRefusedByTheSite) {
 // Replies the readers' table cannot show: what the HTTP engine makes of them on the way.
 TEST_F(FishTextTest, LoginRepliesAsTheyArriveOverHttp) {
   const std::string page = FakeFishText::AccountPage("447700900000", "8.5");
-  QStringEncoder utf16(QStringEncoder::Utf16LE);
-  const QByteArray wide = utf16(QString::fromStdString(page));
   const struct Case {
     const char* what;
     Reply reply;
     bool loggedIn;
     long double credit;
   } cases[] = {
-      {"declared as UTF-16", Reply::Html(wide.toStdString(), "UTF-16LE"), true, 8.5L},
+      {"declared as UTF-16", Reply::Html(Encoded(page, "UTF-16LE"), "UTF-16LE"), true, 8.5L},
       {"declared as ISO-8859-2", Reply::Html(Utf8ToCp1250(page), "ISO-8859-2"), true, 8.5L},
       {"declared only in the page's meta tag", Reply::Text(page, ""), true, 8.5L},
       {"an empty page", Reply::Html(""), false, CREDIT_UNKNOWN},
@@ -507,16 +472,7 @@ TEST_F(FishTextTest, RequestLogHoldsNoPassword) {
   EXPECT_EQ(LoginAndSend("447700900000", password, "text", {"0905123456"}, &logged).second.status,
             ssSent);
 
-  std::string log;
-  const QDir folder(data_.path() + QStringLiteral("logs"));
-  const QStringList files = folder.entryList(QDir::Files);
-  ASSERT_FALSE(files.isEmpty());
-  for (const QString& name : files) {
-    EXPECT_TRUE(name.startsWith(QStringLiteral("FishText_"))) << name.toStdString();
-    QFile file(folder.filePath(name));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    log += file.readAll().toStdString();
-  }
+  const std::string log = ReadRequestLogs(data_.path(), QStringLiteral("FishText_"));
   EXPECT_NE(log.find("action=login&mobile=447700900000"), std::string::npos);
   EXPECT_NE(log.find("RN=421905123456"), std::string::npos);
   for (const std::string& secret : {password, std::string("tajn%E9%20heslo%2B1")})

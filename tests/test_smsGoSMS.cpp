@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QFile>
 #include <QLocale>
 #include <chrono>
 #include <clocale>
@@ -18,6 +16,7 @@
 #include "fakes/RawSocketServer.h"
 #include "fakes/ScopedConfig.h"
 #include "gateways/smsGoSMS.h"
+#include "support/EngineRun.h"
 #include "support/TestSupport.h"
 
 using fakes::FakeGoSMS;
@@ -35,21 +34,14 @@ std::string Bytes(const char (&text)[N]) {
 }
 
 // What a login handler received.
-struct LoginOutcome {
-  int calls = 0;
-  bool success = false;
-  int code = -1;
-  std::string error;
+struct LoginOutcome : RequestOutcome {
   bool loggedIn = false;
   long double credit = 0;
+  auto Handled() { return std::tie(success, code, error, loggedIn, credit); }
 };
 
 // What a send handler received, and what held when Send returned.
-struct SendOutcome {
-  int calls = 0;
-  bool success = false;
-  int code = -1;
-  std::string error;
+struct SendOutcome : RequestOutcome {
   std::uint8_t status = 255;
   long double credit = 0;
   long double price = 0;
@@ -58,6 +50,7 @@ struct SendOutcome {
   bool timerActiveWhenSendReturned = false;
   Clock::time_point returnedAt;
   Clock::time_point handledAt;
+  auto Handled() { return std::tie(success, code, error, status, credit, price); }
 };
 
 class GoSMSTest : public ::testing::Test {
@@ -68,16 +61,7 @@ class GoSMSTest : public ::testing::Test {
   LoginOutcome StatusCheck(const std::string& login, const std::string& password,
                            TNetEngine* net = nullptr) {
     TGoSMSEngine engine(net ? net : &net_);
-    LoginOutcome r;
-    engine.OnLoginResult = [&](TGoSMSEngine* sender, bool success, int code, std::string error,
-                               bool loggedIn, long double credit) {
-      EXPECT_EQ(sender, &engine);
-      ++r.calls;
-      r = {r.calls, success, code, std::move(error), loggedIn, credit};
-    };
-    engine.Login(login, password, false);
-    EXPECT_TRUE(WaitFor([&] { return r.calls > 0; }, 10000)) << "no login result";
-    return r;
+    return StatusCheckOn<LoginOutcome>(engine, login, password, false);
   }
 
   // A login that prepares a send and, from its handler as the send button does, the send.
@@ -88,37 +72,19 @@ class GoSMSTest : public ::testing::Test {
                                                     const std::vector<std::string>& numbers,
                                                     TNetEngine* net = nullptr) {
     TGoSMSEngine engine(net ? net : &net_);
-    LoginOutcome l;
-    SendOutcome s;
-    engine.OnSendResult = [&](TGoSMSEngine* sender, bool success, int code, std::string error,
-                              std::uint8_t status, long double credit, long double price) {
-      EXPECT_EQ(sender, &engine);
-      s.handlerRanBeforeSendReturned = !s.sendReturned;
-      s.handledAt = Clock::now();
-      ++s.calls;
-      s.success = success;
-      s.code = code;
-      s.error = std::move(error);
-      s.status = status;
-      s.credit = credit;
-      s.price = price;
-    };
-    engine.OnLoginResult = [&](TGoSMSEngine*, bool success, int code, std::string error,
-                               bool loggedIn, long double credit) {
-      ++l.calls;
-      l = {l.calls, success, code, std::move(error), loggedIn, credit};
-      if (!success) return;
-      engine.Send(text, numbers);
-      s.sendReturned = true;
-      s.returnedAt = Clock::now();
-      s.timerActiveWhenSendReturned = engine.ResultTimer() && engine.ResultTimer()->isActive();
-    };
-    engine.Login(login, password, true);
-    EXPECT_TRUE(WaitFor([&] { return l.calls > 0; }, 10000)) << "no login result";
-    if (l.success) {
-      EXPECT_TRUE(WaitFor([&] { return s.calls > 0; }, 10000)) << "no send result";
-    }
-    return {l, s};
+    return LoginAndSendOn<LoginOutcome, SendOutcome>(
+        engine,
+        [&](TGoSMSEngine& e, SendOutcome& s) {
+          e.Send(text, numbers);
+          s.sendReturned = true;
+          s.returnedAt = Clock::now();
+          s.timerActiveWhenSendReturned = e.ResultTimer() && e.ResultTimer()->isActive();
+        },
+        [](SendOutcome& s, TGoSMSEngine&) {
+          s.handlerRanBeforeSendReturned = !s.sendReturned;
+          s.handledAt = Clock::now();
+        },
+        login, password, true);
   }
 
   ScopedDataDir data_;
@@ -134,9 +100,7 @@ TEST_F(GoSMSTest, StatusCheckAsksForATokenThenTheCreditAndReadsIt) {
   api_.setCreditReply("STATUS\nCREDIT=12.5\nEND\n");
 
   const LoginOutcome r = StatusCheck("jan", "heslo");
-  EXPECT_TRUE(r.success) << r.error;
-  EXPECT_EQ(r.code, 0);
-  EXPECT_EQ(r.error, "");
+  EXPECT_TRUE(Completed(r));
   EXPECT_TRUE(r.loggedIn);
   EXPECT_EQ(r.credit, 12.5L);
 
@@ -479,16 +443,7 @@ TEST_F(GoSMSTest, RequestLogHoldsNeitherThePasswordNorTheDigest) {
             ssSent);
 
   const std::string digest = FakeGoSMS::Digest("tok", password);
-  std::string log;
-  const QDir folder(data_.path() + QStringLiteral("logs"));
-  const QStringList files = folder.entryList(QDir::Files);
-  ASSERT_FALSE(files.isEmpty());
-  for (const QString& name : files) {
-    EXPECT_TRUE(name.startsWith(QStringLiteral("GoSMS_"))) << name.toStdString();
-    QFile file(folder.filePath(name));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    log += file.readAll().toStdString();
-  }
+  const std::string log = ReadRequestLogs(data_.path(), QStringLiteral("GoSMS_"));
   EXPECT_NE(log.find("command=credit"), std::string::npos) << "the requests were logged";
   EXPECT_NE(log.find("command=send"), std::string::npos);
   EXPECT_NE(log.find("auth=*****"), std::string::npos);

@@ -3,9 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QFile>
-#include <QStringEncoder>
 #include <functional>
 
 #include "core/CodePage.h"
@@ -16,6 +13,7 @@
 #include "fakes/ScopedConfig.h"
 #include "fakes/TestPki.h"
 #include "gateways/smsO2SK.h"
+#include "support/EngineRun.h"
 #include "support/TestSupport.h"
 
 using fakes::FakeO2SK;
@@ -224,19 +222,19 @@ const std::vector<Call> kRefusedSignOn = {Call::SmsPage, Call::Authorize, Call::
                                           Call::CommonAuth, Call::LoginForm};
 
 // What a login handler received.
-struct LoginOutcome {
-  int calls = 0;
-  bool success = false;
-  int code = -1;
-  std::string error;
+struct LoginOutcome : RequestOutcome {
   bool loggedIn = false;
   int status = 99;
+  auto Handled() { return std::tie(success, code, error, loggedIn, status); }
+  // The send needs the SMS page with the service active.
+  bool ReadyToSend() const { return success && loggedIn && status == O2SK_ESMS_ACTIVE; }
 };
 
 // What a send handler received.
 struct SendOutcome {
   int calls = 0;
   TBaseResultList results;
+  auto Handled() { return std::tie(results); }
 };
 
 class O2SKTest : public ::testing::Test {
@@ -247,11 +245,7 @@ class O2SKTest : public ::testing::Test {
   // Starts a login of the engine whose result lands in r.
   static void StartLogin(TO2SKEngine& engine, LoginOutcome& r, const std::string& login,
                          const std::string& password) {
-    engine.OnLoginResult = [&r, &engine](TO2SKEngine* sender, bool success, int code,
-                                         std::string error, bool loggedIn, int status) {
-      EXPECT_EQ(sender, &engine);
-      r = {r.calls + 1, success, code, std::move(error), loggedIn, status};
-    };
+    engine.OnLoginResult = Recorder(engine, r);
     engine.Login(login, password);
   }
 
@@ -259,10 +253,7 @@ class O2SKTest : public ::testing::Test {
   LoginOutcome StatusCheck(const std::string& login = "jan", const std::string& password = "heslo",
                            TNetEngine* through = nullptr) {
     TO2SKEngine engine(through ? through : &net);
-    LoginOutcome r;
-    StartLogin(engine, r, login, password);
-    EXPECT_TRUE(WaitFor([&] { return r.calls > 0; }, 10000)) << "no login result";
-    return r;
+    return StatusCheckOn<LoginOutcome>(engine, login, password);
   }
 
   // A login and, from its handler as the send button does, the send. No send follows a login
@@ -271,24 +262,9 @@ class O2SKTest : public ::testing::Test {
                                                     const std::vector<std::string>& numbers,
                                                     TNetEngine* through = nullptr) {
     TO2SKEngine engine(through ? through : &net);
-    LoginOutcome l;
-    SendOutcome s;
-    engine.OnSendResult = [&](TO2SKEngine* sender, TBaseResultList results) {
-      EXPECT_EQ(sender, &engine);
-      ++s.calls;
-      s.results = std::move(results);
-    };
-    engine.OnLoginResult = [&](TO2SKEngine*, bool success, int code, std::string error,
-                               bool loggedIn, int status) {
-      l = {l.calls + 1, success, code, std::move(error), loggedIn, status};
-      if (success && loggedIn && status == O2SK_ESMS_ACTIVE) engine.Send(text, numbers);
-    };
-    engine.Login("jan", "heslo");
-    EXPECT_TRUE(WaitFor([&] { return l.calls > 0; }, 10000)) << "no login result";
-    if (l.success && l.status == O2SK_ESMS_ACTIVE) {
-      EXPECT_TRUE(WaitFor([&] { return s.calls > 0; }, 10000)) << "no send result";
-    }
-    return {l, s};
+    return LoginAndSendOn<LoginOutcome, SendOutcome>(
+        engine, [&](TO2SKEngine& e, SendOutcome&) { e.Send(text, numbers); }, NoMore(), "jan",
+        "heslo");
   }
 
   std::vector<std::string> Numbers(const TBaseResultList& results) {
@@ -317,9 +293,7 @@ class O2SKTest : public ::testing::Test {
 
 TEST_F(O2SKTest, AFirstLoginSignsOnGivesConsentAndReadsTheSmsPage) {
   const LoginOutcome r = StatusCheck();
-  EXPECT_TRUE(r.success) << r.error;
-  EXPECT_EQ(r.code, 0);
-  EXPECT_EQ(r.error, "");
+  EXPECT_TRUE(Completed(r));
   EXPECT_TRUE(r.loggedIn);
   EXPECT_EQ(r.status, O2SK_ESMS_ACTIVE);
   EXPECT_EQ(o2.calls(), kFirstSignOn);
@@ -483,9 +457,7 @@ TEST_F(O2SKTest, BadSmsPagesEndInAnUnknownLoginNeverASuccess) {
     return [this, charset, declared](const RecordedRequest& request) {
       Reply page = o2.serve(FakeO2SK::Host::Portal, request);
       if (page.status != 200) return page;
-      QStringEncoder encode(charset);
-      const QByteArray bytes = encode(QString::fromStdString(page.body));
-      page.body = bytes.toStdString();
+      page.body = Encoded(page.body, charset);
       page.contentType = std::string("text/html; charset=") + declared;
       return page;
     };
@@ -615,10 +587,7 @@ TEST_F(O2SKTest, ATimestampIsGoodForOnePostAndAFreshLoginReadsANewOne) {
   TO2SKEngine engine(&net);
   LoginOutcome l;
   SendOutcome s;
-  engine.OnSendResult = [&](TO2SKEngine*, TBaseResultList results) {
-    ++s.calls;
-    s.results = std::move(results);
-  };
+  engine.OnSendResult = Recorder(engine, s);
   StartLogin(engine, l, "jan", "heslo");
   ASSERT_TRUE(WaitFor([&] { return l.calls == 1; }, 10000));
   const std::string first = engine.FormTimestamp;
@@ -646,10 +615,7 @@ TEST_F(O2SKTest, WithoutTheServiceTheSendIsRefusedForEveryRecipient) {
   TO2SKEngine engine(&net);
   LoginOutcome l;
   SendOutcome s;
-  engine.OnSendResult = [&](TO2SKEngine*, TBaseResultList results) {
-    ++s.calls;
-    s.results = std::move(results);
-  };
+  engine.OnSendResult = Recorder(engine, s);
   StartLogin(engine, l, "jan", "heslo");
   ASSERT_TRUE(WaitFor([&] { return l.calls == 1; }, 10000));
   EXPECT_EQ(l.status, O2SK_NO_ESMS);
@@ -738,16 +704,7 @@ TEST_F(O2SKTest, TheRequestLogNeverHoldsThePassword) {
   const LoginOutcome r = StatusCheck("jan", password, &logged);
   ASSERT_EQ(r.status, O2SK_ESMS_ACTIVE);
 
-  std::string log;
-  const QDir folder(data.path() + QStringLiteral("logs"));
-  const QStringList files = folder.entryList(QDir::Files);
-  ASSERT_FALSE(files.isEmpty());
-  for (const QString& name : files) {
-    EXPECT_TRUE(name.startsWith(QStringLiteral("O2 SKjan_"))) << name.toStdString();
-    QFile file(folder.filePath(name));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    log += file.readAll().toStdString();
-  }
+  const std::string log = ReadRequestLogs(data.path(), QStringLiteral("O2 SKjan_"));
   EXPECT_NE(log.find("username=jan&password="), std::string::npos) << "the login was logged";
   for (const std::string& secret :
        {password, std::string("tajn%E9%20heslo%2B1"), Cp1250ToUtf8(password)})

@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QFile>
 #include <optional>
 #include <utility>
 
@@ -16,6 +14,7 @@
 #include "fakes/RawSocketServer.h"
 #include "fakes/ScopedConfig.h"
 #include "gateways/smsOrangeportal.h"
+#include "support/EngineRun.h"
 #include "support/TestSupport.h"
 
 using fakes::FakeOrange;
@@ -189,23 +188,17 @@ TEST(OrangeReaders, SendFormBodyOfBothVariants) {
 
 // ---- Conversations against the fake --------------------------------------------------------
 
-struct LoginOutcome {
-  int calls = 0;
-  bool success = false;
-  int code = -1;
-  std::string error;
+struct LoginOutcome : RequestOutcome {
   bool loggedIn = false;
   int remaining = -99;
   std::string usage;
+  auto Handled() { return std::tie(success, code, error, loggedIn, remaining, usage); }
 };
 
-struct SendOutcome {
-  int calls = 0;
-  bool success = false;
-  int code = -1;
-  std::string error;
+struct SendOutcome : RequestOutcome {
   TRecipientList recipients;
   std::uint8_t status = 255;
+  auto Handled() { return std::tie(success, code, error, recipients, status); }
 };
 
 class OrangeTest : public ::testing::Test {
@@ -216,33 +209,27 @@ class OrangeTest : public ::testing::Test {
     SetPacing(true);
   }
 
-  // Handlers that record into l and s; the login handler sends when asked to, as the
-  // send button's handler does.
+  // The send as the send button's handler starts it after the login: the message to the
+  // numbers, in the longer form where the login showed the usage of prepaid messages.
+  static void SendAfterLogin(TOrangeEngine& engine, const std::vector<std::string>& numbers,
+                             bool flash) {
+    engine.Send(W("Ahoj, čau!"), numbers, flash, !engine.UsageText.empty());
+  }
+
+  // Handlers that record into l and s; the login handler sends when asked to.
   void Wire(TOrangeEngine& engine, LoginOutcome& l, SendOutcome* s = nullptr,
             const std::vector<std::string>& numbers = {}, bool flash = false) {
-    engine.OnLoginResult = [&, s, numbers, flash](TOrangeEngine* sender, bool success, int code,
-                                                  std::string error, bool loggedIn, int remaining,
-                                                  std::string usage) {
-      EXPECT_EQ(sender, &engine);
-      l = {l.calls + 1, success, code, std::move(error), loggedIn, remaining, usage};
-      if (s && success && loggedIn) sender->Send(W("Ahoj, čau!"), numbers, flash, !usage.empty());
-    };
-    if (!s) return;
-    engine.OnSendResult = [&, s](TOrangeEngine* sender, bool success, int code, std::string error,
-                                 TRecipientList recipients, std::uint8_t status) {
-      EXPECT_EQ(sender, &engine);
-      *s = {s->calls + 1, success, code, std::move(error), std::move(recipients), status};
-    };
+    engine.OnLoginResult =
+        Recorder(engine, l, [s, numbers, flash](const LoginOutcome& r, TOrangeEngine& sender) {
+          if (s && r.success && r.loggedIn) SendAfterLogin(sender, numbers, flash);
+        });
+    if (s) engine.OnSendResult = Recorder(engine, *s);
   }
 
   LoginOutcome StatusCheck(const std::string& login, const std::string& password,
                            TNetEngine* net = nullptr) {
     TOrangeEngine engine(net ? net : &net_);
-    LoginOutcome l;
-    Wire(engine, l);
-    engine.Login(login, password);
-    EXPECT_TRUE(WaitFor([&] { return l.calls > 0; }, 10000)) << "no login result";
-    return l;
+    return StatusCheckOn<LoginOutcome>(engine, login, password);
   }
 
   std::pair<LoginOutcome, SendOutcome> LoginAndSend(const std::string& login,
@@ -250,15 +237,9 @@ class OrangeTest : public ::testing::Test {
                                                     const std::vector<std::string>& numbers,
                                                     bool flash = false) {
     TOrangeEngine engine(&net_);
-    LoginOutcome l;
-    SendOutcome s;
-    Wire(engine, l, &s, numbers, flash);
-    engine.Login(login, password);
-    EXPECT_TRUE(WaitFor([&] { return l.calls > 0; }, 10000)) << "no login result";
-    if (l.success && l.loggedIn) {
-      EXPECT_TRUE(WaitFor([&] { return s.calls > 0; }, 10000)) << "no send result";
-    }
-    return {l, s};
+    return LoginAndSendOn<LoginOutcome, SendOutcome>(
+        engine, [&](TOrangeEngine& e, SendOutcome&) { SendAfterLogin(e, numbers, flash); },
+        NoMore(), login, password);
   }
 
   ScopedDataDir data_;
@@ -721,16 +702,7 @@ TEST_F(OrangeTest, RequestLogIsNamedAfterTheGatewayAndMasksThePassword) {
   TNetEngine logged(data_.path(), true);
   EXPECT_TRUE(StatusCheck("0905123456", password, &logged).loggedIn);
 
-  std::string log;
-  const QDir folder(data_.path() + QStringLiteral("logs"));
-  const QStringList files = folder.entryList(QDir::Files);
-  ASSERT_FALSE(files.isEmpty());
-  for (const QString& name : files) {
-    EXPECT_TRUE(name.startsWith(QStringLiteral("Orangeportal_"))) << name.toStdString();
-    QFile file(folder.filePath(name));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    log += file.readAll().toStdString();
-  }
+  const std::string log = ReadRequestLogs(data_.path(), QStringLiteral("Orangeportal_"));
   EXPECT_NE(log.find("userName=0905123456"), std::string::npos) << "the post was logged";
   for (const std::string& secret :
        {password, std::string("tajn%E9%20heslo%2B1"), Cp1250ToUtf8(password)})

@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QFile>
 #include <chrono>
 #include <clocale>
 #include <utility>
@@ -16,6 +14,7 @@
 #include "fakes/RawSocketServer.h"
 #include "fakes/ScopedConfig.h"
 #include "gateways/smsSMSBrana.h"
+#include "support/EngineRun.h"
 #include "support/TestSupport.h"
 
 using fakes::FakeSMSBrana;
@@ -150,19 +149,17 @@ TEST(SMSBranaReply, CreditCallValuesKeepEveryCharacterInTheValue) {
 
 // ---- Through the HTTP engine -------------------------------------------------------------
 
-struct LoginOutcome {
-  int calls = 0;
-  bool success = false;
-  int code = -1;
-  std::string error;
+struct LoginOutcome : RequestOutcome {
   bool loggedIn = false;
   long double credit = 0;
+  auto Handled() { return std::tie(success, code, error, loggedIn, credit); }
 };
 
 struct SendOutcome {
   int calls = 0;
   TBaseResultList results;
   std::chrono::steady_clock::time_point at;
+  auto Handled() { return std::tie(results); }
 };
 
 // The window's start delays and result timer belong to the frame; the service's own pause
@@ -178,15 +175,7 @@ class SMSBranaTest : public ::testing::Test {
   LoginOutcome StatusCheck(const std::string& login, const std::string& password,
                            TNetEngine* net = nullptr) {
     TSMSBranaEngine engine(net ? net : &net_);
-    LoginOutcome r;
-    engine.OnLoginResult = [&](TSMSBranaEngine* sender, bool success, int code, std::string error,
-                               bool loggedIn, long double credit) {
-      EXPECT_EQ(sender, &engine);
-      r = {r.calls + 1, success, code, std::move(error), loggedIn, credit};
-    };
-    engine.Login(login, password);
-    EXPECT_TRUE(WaitFor([&] { return r.calls > 0; }, 10000)) << "no login result";
-    return r;
+    return StatusCheckOn<LoginOutcome>(engine, login, password);
   }
 
   // A send as the send button starts it: credentials, then Send, no login.
@@ -197,12 +186,9 @@ class SMSBranaTest : public ::testing::Test {
     engine.OnLoginResult = [&](TSMSBranaEngine*, bool, int, std::string, bool, long double) {
       ADD_FAILURE() << "a send reports no login";
     };
-    engine.OnSendResult = [&](TSMSBranaEngine* sender, TBaseResultList results) {
-      EXPECT_EQ(sender, &engine);
-      ++s.calls;
-      s.results = std::move(results);
-      s.at = std::chrono::steady_clock::now();
-    };
+    engine.OnSendResult = Recorder(engine, s, [](SendOutcome& r, TSMSBranaEngine&) {
+      r.at = std::chrono::steady_clock::now();
+    });
     engine.SetCredentials(login, password);
     EXPECT_EQ(engine.State, esNone) << "credentials alone start nothing";
     engine.Send(text, numbers);
@@ -221,9 +207,7 @@ TEST_F(SMSBranaTest, StatusCheckPostsTheCreditCallAndReadsTheCredit) {
   api_.setCredit("12.5");
 
   const LoginOutcome r = StatusCheck("jan", "heslo");
-  EXPECT_TRUE(r.success) << r.error;
-  EXPECT_EQ(r.code, 0);
-  EXPECT_EQ(r.error, "");
+  EXPECT_TRUE(Completed(r));
   EXPECT_TRUE(r.loggedIn);
   EXPECT_EQ(r.credit, 12.5L);
 
@@ -463,16 +447,7 @@ TEST_F(SMSBranaTest, RequestLogHoldsNoFormOfThePassword) {
   EXPECT_EQ(int(Send("jan", password, "text", {"0905111111"}, &logged).results.at(0).Status),
             int(ssSent));
 
-  std::string log;
-  const QDir folder(data_.path() + QStringLiteral("logs"));
-  const QStringList files = folder.entryList(QDir::Files);
-  ASSERT_FALSE(files.isEmpty());
-  for (const QString& name : files) {
-    EXPECT_TRUE(name.startsWith(QStringLiteral("sms-brana_"))) << name.toStdString();
-    QFile file(folder.filePath(name));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    log += file.readAll().toStdString();
-  }
+  const std::string log = ReadRequestLogs(data_.path(), QStringLiteral("sms-brana_"));
   EXPECT_NE(log.find("check_credit.php?login=jan&password=*****"), std::string::npos) << log;
   EXPECT_NE(log.find("send_sms.php?login=jan&password=*****&to="), std::string::npos) << log;
   for (const std::string& form :

@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QFile>
 #include <utility>
 
 #include "core/CodePage.h"
@@ -15,6 +13,7 @@
 #include "fakes/ScopedConfig.h"
 #include "fakes/TestPki.h"
 #include "gateways/smsTelekom.h"
+#include "support/EngineRun.h"
 #include "support/TestSupport.h"
 
 using fakes::FakeTelekom;
@@ -253,26 +252,20 @@ TEST(TelekomReplies, SendReplyConfirmationArchiveAndCreditsLeft) {
 // ---- Conversations against the fake portal -------------------------------------------------
 
 // What a login handler received.
-struct LoginOutcome {
-  int calls = 0;
-  bool success = false;
-  int code = -1;
-  std::string error;
+struct LoginOutcome : RequestOutcome {
   bool loggedIn = false;
   int credit = -99;
+  auto Handled() { return std::tie(success, code, error, loggedIn, credit); }
 };
 
 // What a send handler received, and what held when Send returned.
-struct SendOutcome {
-  int calls = 0;
-  bool success = false;
-  int code = -1;
-  std::string error;
+struct SendOutcome : RequestOutcome {
   bool sent = false;
   bool saved = false;
   int credit = -99;
   bool sendReturned = false;
   bool handlerRanBeforeSendReturned = false;
+  auto Handled() { return std::tie(success, code, error, sent, saved, credit); }
 };
 
 struct SendRequest {
@@ -291,22 +284,10 @@ class TelekomTest : public ::testing::Test {
 
   std::string Base() const { return portal_.baseUrl(); }
 
-  void WatchLogin(TTelekomEngine& engine, LoginOutcome& r) {
-    engine.OnLoginResult = [&engine, &r](TTelekomEngine* sender, bool success, int code,
-                                         std::string error, bool loggedIn, int credit) {
-      EXPECT_EQ(sender, &engine);
-      r = {r.calls + 1, success, code, std::move(error), loggedIn, credit};
-    };
-  }
-
   // A status check to its handler; the engine stays for a look afterwards.
   LoginOutcome StatusCheck(TTelekomEngine& engine, const std::string& login = "jan",
                            const std::string& password = "heslo") {
-    LoginOutcome r;
-    WatchLogin(engine, r);
-    engine.Login(login, password);
-    EXPECT_TRUE(WaitFor([&] { return r.calls > 0; }, 10000)) << "no login result";
-    return r;
+    return StatusCheckOn<LoginOutcome>(engine, login, password);
   }
   LoginOutcome StatusCheck(const std::string& login = "jan",
                            const std::string& password = "heslo") {
@@ -321,28 +302,17 @@ class TelekomTest : public ::testing::Test {
                                                     bool cancelDuringLogin = false) {
     LoginOutcome l;
     SendOutcome s;
-    engine.OnLoginResult = [&](TTelekomEngine*, bool success, int code, std::string error,
-                               bool loggedIn, int credit) {
-      l = {l.calls + 1, success, code, std::move(error), loggedIn, credit};
-      if (!success || !loggedIn) return;
+    engine.OnLoginResult = Recorder(engine, l, [&](const LoginOutcome& r, TTelekomEngine&) {
+      if (!r.success || !r.loggedIn) return;
       // The caller's list goes away as soon as Send returns.
       auto numbers = std::make_unique<std::vector<std::string>>(request.numbers);
       engine.Send(request.text, *numbers, request.flash, request.archive, request.report);
       numbers.reset();
       s.sendReturned = true;
-    };
-    engine.OnSendResult = [&](TTelekomEngine* sender, bool success, int code, std::string error,
-                              bool sent, bool saved, int credit) {
-      EXPECT_EQ(sender, &engine);
-      s.handlerRanBeforeSendReturned = !s.sendReturned;
-      ++s.calls;
-      s.success = success;
-      s.code = code;
-      s.error = std::move(error);
-      s.sent = sent;
-      s.saved = saved;
-      s.credit = credit;
-    };
+    });
+    engine.OnSendResult = Recorder(engine, s, [](SendOutcome& r, TTelekomEngine&) {
+      r.handlerRanBeforeSendReturned = !r.sendReturned;
+    });
     engine.Login("jan", "heslo");
     if (cancelDuringLogin) engine.Cancel();
     EXPECT_TRUE(WaitFor([&] { return l.calls > 0; }, 10000)) << "no login result";
@@ -363,9 +333,7 @@ class TelekomTest : public ::testing::Test {
 
 TEST_F(TelekomTest, StatusCheckLogsInThenReadsTheBalanceInTheSession) {
   const LoginOutcome r = StatusCheck();
-  EXPECT_TRUE(r.success) << r.error;
-  EXPECT_EQ(r.code, 0);
-  EXPECT_EQ(r.error, "");
+  EXPECT_TRUE(Completed(r));
   EXPECT_TRUE(r.loggedIn);
   EXPECT_EQ(r.credit, 42);
 
@@ -683,16 +651,7 @@ TEST_F(TelekomTest, RequestLogNamesTheJarAndHidesThePassword) {
   TTelekomEngine engine(&logged);
   EXPECT_EQ(StatusCheck(engine, "jan", password).credit, 42);
 
-  std::string log;
-  const QDir folder(data_.path() + QStringLiteral("logs"));
-  const QStringList files = folder.entryList(QDir::Files);
-  ASSERT_FALSE(files.isEmpty());
-  for (const QString& name : files) {
-    EXPECT_TRUE(name.startsWith(QStringLiteral("telekom_"))) << name.toStdString();
-    QFile file(folder.filePath(name));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    log += file.readAll().toStdString();
-  }
+  const std::string log = ReadRequestLogs(data_.path(), QStringLiteral("telekom_"));
   EXPECT_NE(log.find("userName=jan&password="), std::string::npos) << "the login was logged";
   EXPECT_NE(log.find("GET /sk/!pages.get?id=140802&amp;page=1 HTTP/1.1"), std::string::npos);
   for (const char* referer : {smsTelekom::kLoginReferer, smsTelekom::kCreditReferer})

@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QFile>
 #include <optional>
 
 #include "core/CodePage.h"
@@ -14,6 +12,7 @@
 #include "fakes/RawSocketServer.h"
 #include "fakes/ScopedConfig.h"
 #include "gateways/smsThree.h"
+#include "support/EngineRun.h"
 #include "support/ScriptedPlatform.h"
 #include "support/TestSupport.h"
 
@@ -163,22 +162,16 @@ TEST(ThreeReaders, SendRepliesAreReadByTheirMarkers) {
 
 // ---- The engine against the fake sites -------------------------------------------------
 
-struct LoginOutcome {
-  int calls = 0;
-  bool success = false;
-  int code = -1;
-  std::string error;
+struct LoginOutcome : RequestOutcome {
   bool loggedIn = false;
   int remaining = 0;
+  auto Handled() { return std::tie(success, code, error, loggedIn, remaining); }
 };
 
-struct SendOutcome {
-  int calls = 0;
-  bool success = false;
-  int code = -1;
-  std::string error;
+struct SendOutcome : RequestOutcome {
   std::uint8_t status = 255;
   int remaining = 0;
+  auto Handled() { return std::tie(success, code, error, status, remaining); }
 };
 
 // An input box that leaves a typed value behind when it is cancelled.
@@ -217,11 +210,7 @@ class ThreeTest : public ::testing::Test {
                            const std::string& password = "heslo") {
     TThreeEngine engine(&net);
     LoginOutcome r;
-    engine.OnLoginResult = [&](TThreeEngine* sender, bool success, int code, std::string error,
-                               bool loggedIn, int remaining) {
-      EXPECT_EQ(sender, &engine);
-      r = {r.calls + 1, success, code, std::move(error), loggedIn, remaining};
-    };
+    engine.OnLoginResult = Recorder(engine, r);
     engine.Login(login, password);
     EXPECT_TRUE(WaitFor([&] { return r.calls > 0; }, 10000)) << "no login result";
     EXPECT_TRUE(WaitForWorkers(10000));
@@ -237,15 +226,10 @@ class ThreeTest : public ::testing::Test {
     TThreeEngine engine(&net_);
     LoginOutcome l;
     SendOutcome s;
-    engine.OnSendResult = [&](TThreeEngine*, bool success, int code, std::string error,
-                              std::uint8_t status, int remaining) {
-      s = {s.calls + 1, success, code, std::move(error), status, remaining};
-    };
-    engine.OnLoginResult = [&](TThreeEngine* sender, bool success, int code, std::string error,
-                               bool loggedIn, int remaining) {
-      l = {l.calls + 1, success, code, std::move(error), loggedIn, remaining};
-      if (success && loggedIn) sender->Send(text, numbers);
-    };
+    engine.OnSendResult = Recorder(engine, s);
+    engine.OnLoginResult = Recorder(engine, l, [&](const LoginOutcome& r, TThreeEngine& sender) {
+      if (r.success && r.loggedIn) sender.Send(text, numbers);
+    });
     engine.Login(kLogin, "heslo");
     EXPECT_TRUE(WaitFor([&] { return l.calls > 0; }, 10000)) << "no login result";
     if (l.loggedIn) {
@@ -586,10 +570,7 @@ TEST_F(ThreeTest, UsedUpFreeTextsAndUnconfirmedSends) {
     three_.setFreeTexts(10);
     TThreeEngine engine(&net_);
     SendOutcome s;
-    engine.OnSendResult = [&](TThreeEngine*, bool success, int code, std::string error,
-                              std::uint8_t status, int remaining) {
-      s = {s.calls + 1, success, code, std::move(error), status, remaining};
-    };
+    engine.OnSendResult = Recorder(engine, s);
     three_.endSessions();
     smsThree::ThreeSID() = "12345";
     engine.LoginName = kLogin;  // the account's jar, whose cookies name the ended session
@@ -700,16 +681,7 @@ TEST_F(ThreeTest, RequestLogHoldsNoPassword) {
   TNetEngine logged(data_.path(), true);
   ASSERT_EQ(StatusCheck(logged, kLogin, password).remaining, 57);
 
-  std::string log;
-  const QDir folder(data_.path() + QStringLiteral("logs"));
-  const QStringList files = folder.entryList(QDir::Files);
-  ASSERT_FALSE(files.isEmpty());
-  for (const QString& name : files) {
-    EXPECT_TRUE(name.startsWith(QStringLiteral("Three.ie0871234567_"))) << name.toStdString();
-    QFile file(folder.filePath(name));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    log += file.readAll().toStdString();
-  }
+  const std::string log = ReadRequestLogs(data_.path(), QStringLiteral("Three.ie0871234567_"));
   EXPECT_NE(log.find("auth_cred_submit"), std::string::npos) << "the sign-on was logged";
   for (const std::string& secret :
        {password, std::string("tajn%E9%20heslo%2B1"), Cp1250ToUtf8(password)})

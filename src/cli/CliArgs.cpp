@@ -1,6 +1,7 @@
 #include "cli/CliArgs.h"
 
 #include <QString>
+#include <cstdint>
 #include <map>
 
 #include "core/CodePage.h"
@@ -30,6 +31,18 @@ const std::map<std::string, TCommandShape>& Commands() {
       {"contacts remove", {TCommand::ContactsRemove, 1, "contacts remove MENO"}},
       {"templates", {TCommand::Templates, 0, "templates"}},
       {"update-check", {TCommand::UpdateCheck, 0, "update-check"}},
+      // Never complete without the item: the synopsis tells the items.
+      {"export", {TCommand::Exchange, SIZE_MAX, "export profile|contacts|history|templates SÚBOR"}},
+      {"import", {TCommand::Exchange, SIZE_MAX, "import profile|contacts|history|templates SÚBOR"}},
+      {"export profile", {TCommand::ExportProfile, 1, "export profile SÚBOR [--force]"}},
+      {"export contacts",
+       {TCommand::ExportContacts, 1, "export contacts SÚBOR [--vcard21] [--force]"}},
+      {"export history", {TCommand::ExportHistory, 1, "export history SÚBOR [--force]"}},
+      {"export templates", {TCommand::ExportTemplates, 1, "export templates SÚBOR [--force]"}},
+      {"import profile", {TCommand::ImportProfile, 1, "import profile SÚBOR [--yes]"}},
+      {"import contacts", {TCommand::ImportContacts, 1, "import contacts SÚBOR"}},
+      {"import history", {TCommand::ImportHistory, 1, "import history SÚBOR"}},
+      {"import templates", {TCommand::ImportTemplates, 1, "import templates SÚBOR"}},
   };
   return commands;
 }
@@ -60,6 +73,11 @@ bool ParseLimit(const std::string& text, int& limit) {
   const QString digits = QString::fromStdString(text);
   limit = digits.toInt(&ok);
   return ok && limit >= 0 && !digits.startsWith(QLatin1Char('+'));
+}
+
+bool IsExport(TCommand command) {
+  return command == TCommand::ExportProfile || command == TCommand::ExportContacts ||
+         command == TCommand::ExportHistory || command == TCommand::ExportTemplates;
 }
 
 // An option of the command line; false with error set when it is unknown or malformed.
@@ -100,6 +118,12 @@ bool TakeOption(const std::vector<std::string>& args, size_t& i, TCliArgs& out,
     out.Limit = limit;
   } else if (out.Command == TCommand::ContactsAdd && IsOption(arg, "--group")) {
     return TakeValue("--group", args, i, out.Group, error);
+  } else if (arg == "--force" && IsExport(out.Command)) {
+    out.Force = true;
+  } else if (arg == "--vcard21" && out.Command == TCommand::ExportContacts) {
+    out.VCard21 = true;
+  } else if (arg == "--yes" && out.Command == TCommand::ImportProfile) {
+    out.Yes = true;
   } else {
     error = "Neznáma voľba: " + arg;
     return false;
@@ -174,6 +198,21 @@ std::string UsageText() {
          "  templates                   vypíše šablóny: text, čísla\n"
          "  update-check                zistí, či je k dispozícii novšia verzia; s voľbou\n"
          "                              --profile cez proxy a User-Agent profilu\n"
+         "  export profile SÚBOR        záloha celého profilu (kópia jeho súboru)\n"
+         "  export contacts SÚBOR [--vcard21]\n"
+         "                              adresár: vCard 3.0 do súboru .vcf (2.1 s voľbou\n"
+         "                              --vcard21), inak CSV\n"
+         "  export history SÚBOR        história do CSV\n"
+         "  export templates SÚBOR      šablóny do CSV\n"
+         "                              existujúci SÚBOR prepíše export iba s voľbou --force\n"
+         "  import profile SÚBOR [--yes]\n"
+         "                              nahradí profil zálohou; na termináli sa najprv\n"
+         "                              opýta (\"a\" pokračuje), inak potrebuje --yes;\n"
+         "                              predošlý profil ostane ako NÁZOV.dat.bak\n"
+         "  import contacts SÚBOR       pridá do adresára kontakty zo súboru .vcf alebo .csv\n"
+         "  import history SÚBOR        pridá do histórie správy zo súboru CSV\n"
+         "  import templates SÚBOR      pridá šablóny zo súboru CSV\n"
+         "                              položky, ktoré už v zozname sú, sa preskočia\n"
          "\n"
          "V --to môže byť namiesto čísla presné meno kontaktu z adresára.\n"
          "\n"

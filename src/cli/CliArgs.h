@@ -27,7 +27,17 @@ enum class TCommand {
   ContactsAdd,
   ContactsRemove,
   Templates,
-  UpdateCheck
+  UpdateCheck,
+  // "export ..." and "import ..." without the item
+  Exchange,
+  ExportProfile,
+  ExportContacts,
+  ExportHistory,
+  ExportTemplates,
+  ImportProfile,
+  ImportContacts,
+  ImportHistory,
+  ImportTemplates
 };
 
 struct TCliArgs {
@@ -49,6 +59,11 @@ struct TCliArgs {
   std::optional<int> Limit;
   // contacts add: the contact's group
   std::string Group;
+  // export: replace an existing file; export contacts: vCard 2.1 for a ".vcf" file
+  bool Force = false;
+  bool VCard21 = false;
+  // import profile: replace the profile without asking
+  bool Yes = false;
 };
 
 struct TParsedArgs {

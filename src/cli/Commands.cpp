@@ -7,6 +7,7 @@
 #include <cctype>
 #include <functional>
 
+#include "cli/CliExchange.h"
 #include "cli/CliProfile.h"
 #include "cli/Terminal.h"
 #include "cli/TerminalFront.h"
@@ -275,7 +276,10 @@ int RunFlow(TTerminalFront& front, bool sending) {
     WaitForWorkers(RequestBoundMs());
     return kExitRefused;
   }
-  term::Out(front.PaneText(term::StdoutIsTerminal()));
+  if (term::StdoutIsTerminal())
+    term::OutFormatted(front.PaneText(true));
+  else
+    term::Out(front.PaneText(false));
   WaitForWorkers(RequestBoundMs());
   return ExitStatusOf(front.Outcome());
 }
@@ -461,6 +465,7 @@ int RunCommand(const TCliArgs& args, TNetEngine& net) {
   if (args.Command == TCommand::Profiles) return RunProfiles();
   // The update check needs no profile; a named one lends its connection settings.
   if (args.Command == TCommand::UpdateCheck && !args.Profile) return RunUpdateCheck(net);
+  if (IsExchangeCommand(args.Command)) return RunExchange(args, net);
   const std::optional<TOpenedProfile> profile =
       OpenProfile(args.Profile, args.Command == TCommand::AccountsAdd, net);
   if (!profile) return kExitUsage;
@@ -489,6 +494,15 @@ int RunCommand(const TCliArgs& args, TNetEngine& net) {
       return RunUpdateCheck(net);
     case TCommand::Profiles:
     case TCommand::None:
+    case TCommand::Exchange:
+    case TCommand::ExportProfile:
+    case TCommand::ExportContacts:
+    case TCommand::ExportHistory:
+    case TCommand::ExportTemplates:
+    case TCommand::ImportProfile:
+    case TCommand::ImportContacts:
+    case TCommand::ImportHistory:
+    case TCommand::ImportTemplates:
       break;
   }
   return kExitUsage;

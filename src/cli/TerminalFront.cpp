@@ -72,11 +72,12 @@ void TTerminalFront::AddHistoryEntry(const ListEntry& entry) {
   AddHistoryToProfile(profile_, entry);  // a failure has been told by the profile store
 }
 
-std::string TTerminalFront::PaneText(bool colours) const {
+std::string TTerminalFront::PaneText(bool terminal) const {
   std::string out;
   for (const TRun& run : pane_) {
-    const std::string text = TerminalLines(run.Text);
-    const char* start = colours ? StyleStart(run.Style) : "";
+    const std::string lines = TerminalLines(run.Text);
+    const std::string text = terminal ? term::Visible(lines) : lines;
+    const char* start = terminal ? StyleStart(run.Style) : "";
     out += *start ? start + text + kStyleEnd : text;
   }
   if (out.empty() || out.back() != '\n') out += '\n';

@@ -23,8 +23,9 @@ class TTerminalFront final : public ISendFront {
   bool Finished() const { return outcome_.has_value(); }
   // What the operation came to; Refused (unknown) before it has finished.
   TOutcome Outcome() const { return outcome_.value_or(TOutcome::Refused); }
-  // The pane's text in UTF-8 with a line break at its end; coloured with the pane's styles.
-  std::string PaneText(bool colours) const;
+  // The pane's text in UTF-8 with a line break at its end. For a terminal: coloured with
+  // the pane's styles, its texts made term::Visible().
+  std::string PaneText(bool terminal) const;
 
   // ISendFront
   void ClearLog() override { pane_.clear(); }
@@ -72,7 +73,7 @@ class TTerminalDialogs final : public platform::Dialogs {
   platform::Answer message(const std::string& heading, const std::string& text,
                            platform::MsgKind kind, platform::Buttons buttons) override;
   bool inputBox(const std::string& caption, const std::string& prompt, std::string& value) override;
-  bool openFileName(const std::string&, const QString&, QString&) override { return false; }
-  bool saveFileName(const std::string&, const QString&, QString&) override { return false; }
+  bool openFileName(platform::FileDialogRequest&) override { return false; }
+  bool saveFileName(platform::FileDialogRequest&) override { return false; }
   bool openUrl(const std::string& url) override;
 };

@@ -9,6 +9,7 @@
 
 #include "core/CodePage.h"
 #include "core/Config.h"
+#include "core/NetEngine.h"
 #include "core/ThreadMarks.h"
 
 namespace {
@@ -190,6 +191,28 @@ void TBaseEngineThread::Work() {
   } catch (...) {
     // A copy-back that cannot be made is dropped like one for a released engine.
   }
+}
+
+bool TBaseEngineThread::Perform(TNetAction* request, std::string& reply) {
+  reply.clear();
+  Net->Perform(request, reply);
+  HttpOK = request->Success;
+  ErrorCode = request->ErrorCode;
+  ErrorText = request->ErrorText;
+  return HttpOK;
+}
+
+bool TBaseEngineThread::Ask(TNetAction* request, std::string& reply) {
+  Perform(request, reply);
+  Net->ReleaseRequest(request);
+  return HttpOK;
+}
+
+TNetAction* TBaseEngineThread::Masked(TNetAction* request,
+                                      std::initializer_list<std::string> more) const {
+  request->AddSecret(Password);
+  for (const std::string& secret : more) request->AddSecret(secret);
+  return request;
 }
 
 bool TBaseEngineThread::CopyBackWith(const std::function<void(TBaseEngine&)>& routine) {

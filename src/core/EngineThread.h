@@ -14,11 +14,13 @@
 #include <QThread>
 #include <QTimer>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
 #include "core/IsmsGate.h"
 
+class TNetAction;
 class TNetEngine;
 class TBaseEngineThread;
 
@@ -129,9 +131,20 @@ class TGatewayEngine : public TBaseEngine {
     State = state;
     StartWorker(std::make_unique<Worker>(static_cast<Engine&>(*this)));
   }
+  // Keeps the credentials and starts a login.
+  void StartLogin(const std::string& login, const std::string& password) {
+    LoginName = login;
+    Password = password;
+    Start(esLogin);
+  }
   // The worker of a copy-back, as the gateway's own class.
   static const Worker& Findings(const TBaseEngineThread& worker) {
     return static_cast<const Worker&>(worker);
+  }
+  // Findings, after the common findings were taken (CopyCommon).
+  const Worker& TakeCommon(const TBaseEngineThread& worker) {
+    CopyCommon(worker);
+    return Findings(worker);
   }
   // Calls the handler from the result timer with the engine and these values. The handler is
   // copied first: it may release this engine.
@@ -188,6 +201,16 @@ class TBaseEngineThread : public QThread {
   // Hands the findings to the engine's LoginDone, SendDone or LogoutDone by State. A gateway
   // whose logout has nothing to report overrides it.
   virtual void Deliver();
+
+  // The requests of a conversation. Perform makes the request's outcome the reported one
+  // (HttpOK, ErrorCode, ErrorText) and returns HttpOK; reply is emptied first, so a failed
+  // request leaves it empty. The record stays held, for a next request to follow it
+  // (NewGetAfter, NewPostAfter) or for ReleaseRequest. Ask performs it and releases it.
+  bool Perform(TNetAction* request, std::string& reply);
+  bool Ask(TNetAction* request, std::string& reply);
+  // The request, with the account's password and these further values masked in the
+  // request log.
+  TNetAction* Masked(TNetAction* request, std::initializer_list<std::string> more = {}) const;
 
   // Runs routine(engine) on the user-interface thread and waits until it has run: a plain
   // call on that thread, else a blocking call through the application object. Does nothing

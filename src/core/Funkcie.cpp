@@ -13,6 +13,7 @@
 
 #include "core/CodePage.h"
 #include "core/Platform.h"
+#include "core/PrivateFiles.h"
 
 namespace {
 
@@ -215,6 +216,15 @@ void SplitList(char delimiter, const std::string& text, std::vector<std::string>
   }
 }
 
+std::string JoinList(const std::vector<std::string>& items, std::string_view separator) {
+  std::string joined;
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (i > 0) joined += separator;
+    joined += items[i];
+  }
+  return joined;
+}
+
 // --- Phone numbers ---
 
 bool IsTelekomNumber(std::string_view number) { return hasOperatorPrefix(number, kTelekom); }
@@ -320,6 +330,19 @@ bool ParseDecimal(const std::string& text, long double& value) {
   return true;
 }
 
+long double DecimalOr(std::string_view text, long double fallback) {
+  long double value = fallback;
+  ParseDecimal(std::string(TrimBlanks(text)), value);
+  return value;
+}
+
+int WholeNumberOr(std::string_view text, int fallback) {
+  int value = 0;
+  const char* end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  return ec != std::errc() || ptr != end ? fallback : value;
+}
+
 // --- Colours ---
 
 // A share beyond 0..100 % would push a channel past 0 or 255; it is held at the bounds.
@@ -356,15 +379,19 @@ QString DataDirFor(const QString& appDir) {
   if (base.isEmpty() || QDir::isRelativePath(base))
     base = QDir::homePath() + QStringLiteral("/.local/share");
   const QString dir = withSlash(QDir::cleanPath(base + QStringLiteral("/poslik")));
-  // The profile store makes only its own folder; the data folder is private to the user.
-  if (!QFileInfo(dir).isDir() && QDir().mkpath(dir))
-    QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  // The profile store makes only its own folder; the data folder is private to the user, made
+  // so from the start and narrowed when an earlier one is wider.
+  MakePrivateDir(dir);
   return dir;
 }
 
 QString DataDir() { return DataDirFor(AppDir()); }
 
 bool IsOnline() { return platform::facts().isOnline(); }
+
+bool Contains(std::string_view text, std::string_view part) {
+  return text.find(part) != std::string_view::npos;
+}
 
 std::string_view TrimBlanks(std::string_view s) {
   while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ') s.remove_prefix(1);

@@ -10,6 +10,8 @@
 
 // --- Text and encoding ---
 
+// Whether part occurs in text; an empty part always does.
+bool Contains(std::string_view text, std::string_view part);
 // The text without the blanks and control characters (bytes up to " ") at its ends.
 std::string_view TrimBlanks(std::string_view text);
 // ASCII letters in lower case; every other byte as it is.
@@ -29,6 +31,8 @@ std::string QueryParamEncode(std::string_view text);
 std::string RemoveDiacritics(std::string_view text);
 // Empties list and fills it with the items of text (rules beside the definition).
 void SplitList(char delimiter, const std::string& text, std::vector<std::string>& list);
+// The items with the separator between each two of them.
+std::string JoinList(const std::vector<std::string>& items, std::string_view separator);
 
 // --- Phone numbers ---
 
@@ -67,6 +71,12 @@ bool NoDuplicateNumbers(const std::string& list);
 // sign, digits, an optional exponent. False for empty text, anything left over, or a value
 // that is not finite or out of range; value is then unchanged.
 bool ParseDecimal(const std::string& text, long double& value);
+// The number ParseDecimal reads from the text without the blanks and control characters at
+// its ends; fallback when it reads none.
+long double DecimalOr(std::string_view text, long double fallback);
+// A whole number in decimal, an optional "-" and digits, that is the whole text and fits an
+// int; fallback for anything else.
+int WholeNumberOr(std::string_view text, int fallback);
 
 // --- Colours (Windows values 0x00BBGGRR; the high byte is ignored; percent 0..100) ---
 

@@ -225,8 +225,10 @@ int OnDebug(CURL*, curl_infotype type, char* data, size_t size, void* userdata) 
       log->Status(text);
       break;
     case CURLINFO_HEADER_OUT:
-    case CURLINFO_DATA_OUT:
       log->Sent(text);
+      break;
+    case CURLINFO_DATA_OUT:  // the engine sends no other body than a form
+      log->SentForm(text);
       break;
     case CURLINFO_HEADER_IN:
     case CURLINFO_DATA_IN:
@@ -673,14 +675,9 @@ bool TNetEngine::PerformUnguarded(TNetAction& action, std::string& reply) {
   settings.CAFile = Cfg("CAFile");
 
   std::unique_ptr<TRequestLog> log;
-  if (logging_) {
-    std::vector<std::string> secrets = action.Secrets();
-    secrets.push_back(settings.ProxyUser);
-    secrets.push_back(settings.ProxyPassword);
-    if (!settings.ProxyUser.empty() || !settings.ProxyPassword.empty())
-      secrets.push_back(settings.ProxyUser + ":" + settings.ProxyPassword);
-    log = TRequestLog::Open(baseDir_, action.Name, secrets);
-  }
+  // The proxy's credentials travel only in its authorization header, which the log masks
+  // whatever it holds, and libcurl names the user in its own messages, masked as well.
+  if (logging_) log = TRequestLog::Open(baseDir_, action.Name, action.Secrets());
   auto fail = [&](Failure failure) {
     action.ErrorText = std::move(failure.Text);
     action.ErrorCode = failure.Code;

@@ -28,8 +28,9 @@ struct TNetAction {
   int ErrorCode = 0;      // kErrTimedOut, kErrConnReset, kErrConnRefused or 0
   bool Success = false;   // the request completed and a reply body was read
 
-  // Names a value that the request log must never show (a password, a digest). Its
-  // URL-encoded and Base64 forms are masked as well.
+  // Names a value that the request log must never show (a password, a digest): the log
+  // masks a form or query field whose value is the secret, as it is or in its URL-encoded,
+  // UTF-8 or Base64 form.
   void AddSecret(std::string secret);
   const std::vector<std::string>& Secrets() const { return secrets_; }
 

@@ -48,8 +48,8 @@ Answer ConsoleDialogs::message(const std::string& heading, const std::string& te
 bool ConsoleDialogs::inputBox(const std::string&, const std::string&, std::string&) {
   return false;
 }
-bool ConsoleDialogs::openFileName(const std::string&, const QString&, QString&) { return false; }
-bool ConsoleDialogs::saveFileName(const std::string&, const QString&, QString&) { return false; }
+bool ConsoleDialogs::openFileName(FileDialogRequest&) { return false; }
+bool ConsoleDialogs::saveFileName(FileDialogRequest&) { return false; }
 
 bool OpenWebAddress(const std::string& url) {
   if (dialogs().openUrl(url)) return true;

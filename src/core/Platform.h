@@ -5,6 +5,8 @@
 // scripted fake. Texts are Windows-1250 bytes, paths are QStrings.
 
 #include <QString>
+#include <QStringList>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +17,18 @@ enum class MsgKind { Plain, Information, Warning, Error, Question };
 enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel };
 enum class Answer { Ok, Cancel, Yes, No };
 
+// What a file dialog shows, and on return what the user chose.
+struct FileDialogRequest {
+  std::string caption;    // the title
+  QStringList filters;    // the file types, as Qt name filters ("CSV súbor (*.csv)")
+  int filterIndex = 1;    // the type selected, counted from 1; on return the one chosen
+  QString defaultSuffix;  // added to a name typed without extension ("csv"); empty: none
+  QString path;           // the file proposed; on return the file chosen
+  // Runs while the dialog is open each time the user selects another type (filterIndex is
+  // that type then); it may change defaultSuffix.
+  std::function<void(FileDialogRequest&)> typeChanged;
+};
+
 class Dialogs {
  public:
   virtual ~Dialogs() = default;
@@ -24,9 +38,10 @@ class Dialogs {
   // The input box: false when the user cancelled; value holds the default on entry.
   virtual bool inputBox(const std::string& caption, const std::string& prompt,
                         std::string& value) = 0;
-  // File dialogs: false when cancelled. filter is a Qt name filter ("vCard (*.vcf)").
-  virtual bool openFileName(const std::string& caption, const QString& filter, QString& path) = 0;
-  virtual bool saveFileName(const std::string& caption, const QString& filter, QString& path) = 0;
+  // File dialogs: false when cancelled. The open dialog takes only an existing file; the save
+  // dialog asks before an existing file is replaced.
+  virtual bool openFileName(FileDialogRequest& request) = 0;
+  virtual bool saveFileName(FileDialogRequest& request) = 0;
   // Opens an address in the browser. Only http and https addresses are handed on;
   // returns false for any other address.
   virtual bool openUrl(const std::string& url) = 0;
@@ -54,8 +69,8 @@ class ConsoleDialogs : public Dialogs {
   Answer message(const std::string& heading, const std::string& text, MsgKind kind,
                  Buttons buttons) override;
   bool inputBox(const std::string& caption, const std::string& prompt, std::string& value) override;
-  bool openFileName(const std::string& caption, const QString& filter, QString& path) override;
-  bool saveFileName(const std::string& caption, const QString& filter, QString& path) override;
+  bool openFileName(FileDialogRequest& request) override;
+  bool saveFileName(FileDialogRequest& request) override;
   bool openUrl(const std::string& url) override;
 };
 

@@ -42,3 +42,8 @@ std::vector<std::string> MatchRegex(const RegexHandle& regex, std::string_view s
   }
   return groups;
 }
+
+std::string MatchGroup1(const RegexHandle& regex, std::string_view subject) {
+  const std::vector<std::string> groups = MatchRegex(regex, subject);
+  return groups.size() > 1 ? groups[1] : std::string();
+}

@@ -26,3 +26,5 @@ RegexHandle CompileRegex(std::string_view pattern, bool ignoreCase);
 // element i capture group i ("" for a group that took no part). Empty when nothing matches,
 // the handle is empty or the match fails.
 std::vector<std::string> MatchRegex(const RegexHandle& regex, std::string_view subject);
+// Capture group 1 of that match; "" when nothing matches or the group took no part.
+std::string MatchGroup1(const RegexHandle& regex, std::string_view subject);

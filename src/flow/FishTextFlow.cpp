@@ -11,16 +11,11 @@ const char kGatewayName[] = "FishText.com";
 }  // namespace
 
 void TFishTextFlow::StartStatus(const TPKonto& account) {
-  TFishTextEngine& engine = RenewEngine<TFishTextEngine>();
-  engine.OnLoginResult = Handler(&TFishTextFlow::FTLoginResult);
-  engine.Login(account.Login, account.Password);
+  StartStatusLogin(account, &TFishTextFlow::FTLoginResult);
 }
 
 void TFishTextFlow::StartSend(const TPKonto& account) {
-  TFishTextEngine& engine = RenewEngine<TFishTextEngine>();
-  engine.OnLoginResult = Handler(&TFishTextFlow::FTLoginResult2);
-  engine.OnSendResult = Handler(&TFishTextFlow::FTSendResult);
-  engine.Login(account.Login, account.Password);
+  StartSendLogin(account, &TFishTextFlow::FTLoginResult2, &TFishTextFlow::FTSendResult);
 }
 
 void TFishTextFlow::WriteReason(long double Credit) {
@@ -31,15 +26,9 @@ void TFishTextFlow::WriteReason(long double Credit) {
 // reported as a failure rather than shown as the figure -1.
 void TFishTextFlow::FTLoginResult(TFishTextEngine*, bool Success, int ErrorCode,
                                   std::string ErrorText, bool LoggedIn, long double Credit) {
-  Flow().FinishOperation();
-  if (!Success) {
-    Flow().EndWithFailedRequest(ErrorText, ErrorCode);
-    return;
-  }
-  Flow().WriteAccountHeader(kGatewayName);
+  if (!BeginFinal(Success, ErrorCode, ErrorText, kGatewayName)) return;
   if (LoggedIn && Credit != CREDIT_UNKNOWN) {
-    Log("Aktuálny stav kreditu: ", S::Plain);
-    LogBytes(FormatFigure(Credit), S::BoldNavy);
+    LogCredit(Credit);
     Front().OperationFinished(TOutcome::Success);
     return;
   }
@@ -50,23 +39,15 @@ void TFishTextFlow::FTLoginResult(TFishTextEngine*, bool Success, int ErrorCode,
 
 void TFishTextFlow::FTLoginResult2(TFishTextEngine* Sender, bool Success, int ErrorCode,
                                    std::string ErrorText, bool LoggedIn, long double Credit) {
-  Front().ClearLog();
-  if (!Success) {
-    Flow().StopAfterLogin();
-    Flow().EndWithFailedRequest(ErrorText, ErrorCode);
-    return;
-  }
+  if (!BeginSendLogin(Success, ErrorCode, ErrorText)) return;
   if (LoggedIn) {
-    const std::vector<std::string> recipients = Flow().RecipientList();
-    Sender->Send(Flow().AnnounceSending(), recipients);  // the waiting bar stays
+    StartSending(*Sender);
     return;
   }
-  Front().HideWaitingBar();
-  Flow().WriteAccountHeader(kGatewayName);
-  Log("Správa nebola odoslaná!\r\n\r\n", S::BoldMaroon);
-  WriteReason(Credit);
-  Flow().StopAfterLogin();
-  Front().OperationFinished(TOutcome::Refused);
+  EndRefusedSendLogin(kGatewayName, [&] {
+    Log("Správa nebola odoslaná!\r\n\r\n", S::BoldMaroon);
+    WriteReason(Credit);
+  });
 }
 
 // Whatever the outcome, the engine logs out (no request) before the operation ends. A reply
@@ -74,12 +55,7 @@ void TFishTextFlow::FTLoginResult2(TFishTextEngine* Sender, bool Success, int Er
 // that ended at the form never went out and is not.
 void TFishTextFlow::FTSendResult(TFishTextEngine* Sender, bool Success, int ErrorCode,
                                  std::string ErrorText, std::uint8_t SendStatus, long double) {
-  Flow().FinishOperation();
-  TOutcome outcome = TOutcome::RequestFailed;
-  if (!Success) {
-    Flow().HandleErrorMsg(ErrorText, ErrorCode);
-  } else {
-    Flow().WriteAccountHeader(kGatewayName);
+  EndSendWithLogout(*Sender, Success, ErrorCode, ErrorText, kGatewayName, [&] {
     const bool sent = SendStatus == ssSent;
     if (sent)
       Log("Správa bola úspešne odoslaná!\r\n", S::BoldGreen);
@@ -89,8 +65,6 @@ void TFishTextFlow::FTSendResult(TFishTextEngine* Sender, bool Success, int Erro
     Log("\r\nText:\r\n", S::Plain);
     LogBytes(RemoveDiacritics(typed) + "\r\n\r\n", S::Grey);
     if (!Sender->MessageField.empty()) Flow().SendedOK(typed, "");
-    outcome = sent ? TOutcome::Success : TOutcome::Refused;
-  }
-  Sender->Logout();
-  Front().OperationFinished(outcome);
+    return sent ? TOutcome::Success : TOutcome::Refused;
+  });
 }

@@ -2,36 +2,32 @@
 
 REGISTER_GATEWAY_FLOW(gwGoSMS, TGoSMSFlow)
 
+namespace {
+
+const char kGatewayName[] = "GoSMS.sk";
+
+}  // namespace
+
 void TGoSMSFlow::StartStatus(const TPKonto& account) {
-  TGoSMSEngine& engine = RenewEngine<TGoSMSEngine>();
-  engine.OnLoginResult = Handler(&TGoSMSFlow::GoLoginResult);
-  engine.Login(account.Login, account.Password, false);
+  StartStatusLogin(account, &TGoSMSFlow::GoLoginResult, false);
 }
 
+// The login before a send only fetches the token.
 void TGoSMSFlow::StartSend(const TPKonto& account) {
-  TGoSMSEngine& engine = RenewEngine<TGoSMSEngine>();
-  engine.OnLoginResult = Handler(&TGoSMSFlow::GoLoginResult2);
-  engine.OnSendResult = Handler(&TGoSMSFlow::GoSendResult);
-  engine.Login(account.Login, account.Password, true);
+  StartSendLogin(account, &TGoSMSFlow::GoLoginResult2, &TGoSMSFlow::GoSendResult, true);
 }
 
 void TGoSMSFlow::GoLoginResult(TGoSMSEngine*, bool Success, int ErrorCode, std::string ErrorText,
                                bool LoggedIn, long double Credit) {
-  Flow().FinishOperation();
-  if (!Success) {
-    Flow().EndWithFailedRequest(ErrorText, ErrorCode);
-    return;
-  }
-  Flow().WriteAccountHeader("GoSMS.sk");
+  if (!BeginFinal(Success, ErrorCode, ErrorText, kGatewayName)) return;
   TOutcome outcome = TOutcome::Refused;
   if (Credit == CREDIT_AUTH_FAILED) {
-    Log("Nepodarilo sa prihlásiť!\r\n", S::BoldMaroon);
-    Log("Zadali ste nesprávne prihlasovacie meno alebo heslo.", S::Plain);
+    LogRefusal("Nepodarilo sa prihlásiť!\r\n",
+               "Zadali ste nesprávne prihlasovacie meno alebo heslo.");
   } else if (Credit == CREDIT_SERVICE_ERROR) {
     Log("Neznáma chyba!\r\n\r\n", S::BoldMaroon);
   } else if (LoggedIn && Credit != CREDIT_UNKNOWN) {
-    Log("Aktuálny stav kreditu: ", S::Plain);
-    LogBytes(FormatFigure(Credit), S::BoldNavy);
+    LogCredit(Credit);
     outcome = TOutcome::Success;
   } else if (LoggedIn) {
     Log("Nepodarilo sa zistiť stav kreditu!\r\n\r\n", S::BoldMaroon);
@@ -41,38 +37,24 @@ void TGoSMSFlow::GoLoginResult(TGoSMSEngine*, bool Success, int ErrorCode, std::
 
 void TGoSMSFlow::GoLoginResult2(TGoSMSEngine* Sender, bool Success, int ErrorCode,
                                 std::string ErrorText, bool LoggedIn, long double) {
-  Front().ClearLog();
-  if (!Success) {
-    Flow().StopAfterLogin();
-    Flow().EndWithFailedRequest(ErrorText, ErrorCode);
-    return;
-  }
+  if (!BeginSendLogin(Success, ErrorCode, ErrorText)) return;
   if (LoggedIn) {
-    const std::vector<std::string> recipients = Flow().RecipientList();
-    Sender->Send(Flow().AnnounceSending(), recipients);  // the waiting bar stays
+    StartSending(*Sender);
     return;
   }
-  Front().HideWaitingBar();
-  Flow().WriteAccountHeader("GoSMS.sk");
-  Log("Správa nebola odoslaná\r\n\r\n", S::BoldMaroon);
-  Log("Nepodarilo sa prihlásiť! Pravdepodobne ste zadali nesprávne prihlasovacie meno alebo "
-      "heslo.",
-      S::Plain);
-  Flow().StopAfterLogin();
-  Front().OperationFinished(TOutcome::Refused);
+  EndRefusedSendLogin(kGatewayName, [this] {
+    LogRefusal("Správa nebola odoslaná\r\n\r\n",
+               "Nepodarilo sa prihlásiť! Pravdepodobne ste zadali nesprávne prihlasovacie meno "
+               "alebo heslo.");
+  });
 }
 
 void TGoSMSFlow::GoSendResult(TGoSMSEngine*, bool Success, int ErrorCode, std::string ErrorText,
                               std::uint8_t SendStatus, long double Credit, long double Price) {
-  Flow().FinishOperation();
-  if (!Success) {
-    Flow().EndWithFailedRequest(ErrorText, ErrorCode);
-    return;
-  }
-  Flow().WriteAccountHeader("GoSMS.sk");
+  if (!BeginFinal(Success, ErrorCode, ErrorText, kGatewayName)) return;
   if (Credit == CREDIT_AUTH_FAILED) {
-    Log("Správa nebola odoslaná!\r\n", S::BoldMaroon);
-    Log("Nepodarilo sa prihlásiť! Zadali ste nesprávne prihlasovacie meno alebo heslo.", S::Plain);
+    LogRefusal("Správa nebola odoslaná!\r\n",
+               "Nepodarilo sa prihlásiť! Zadali ste nesprávne prihlasovacie meno alebo heslo.");
     Front().OperationFinished(TOutcome::Refused);
     return;
   }
@@ -90,10 +72,7 @@ void TGoSMSFlow::GoSendResult(TGoSMSEngine*, bool Success, int ErrorCode, std::s
     default:
       break;
   }
-  if (reason) {
-    Log("SMS správa nebola odoslaná.\r\n", S::BoldMaroon);
-    Log(reason, S::Plain);
-  }
+  if (reason) LogRefusal("SMS správa nebola odoslaná.\r\n", reason);
   if (SendStatus != ssSent) {
     Front().OperationFinished(TOutcome::Refused);
     return;

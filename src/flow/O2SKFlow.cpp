@@ -6,21 +6,18 @@ REGISTER_GATEWAY_FLOW(gwO2SK, TO2SKFlow)
 
 namespace {
 
+const char kGatewayName[] = "O2 SK";
+
 bool Ready(bool loggedIn, int loginStatus) { return loggedIn && loginStatus == O2SK_ESMS_ACTIVE; }
 
 }  // namespace
 
 void TO2SKFlow::StartStatus(const TPKonto& account) {
-  TO2SKEngine& engine = RenewEngine<TO2SKEngine>();
-  engine.OnLoginResult = Handler(&TO2SKFlow::O2SKLoginResult);
-  engine.Login(account.Login, account.Password);
+  StartStatusLogin(account, &TO2SKFlow::O2SKLoginResult);
 }
 
 void TO2SKFlow::StartSend(const TPKonto& account) {
-  TO2SKEngine& engine = RenewEngine<TO2SKEngine>();
-  engine.OnLoginResult = Handler(&TO2SKFlow::O2SKLoginResult2);
-  engine.OnSendResult = Handler(&TO2SKFlow::O2SKSendResult);
-  engine.Login(account.Login, account.Password);
+  StartSendLogin(account, &TO2SKFlow::O2SKLoginResult2, &TO2SKFlow::O2SKSendResult);
 }
 
 void TO2SKFlow::WriteLoginCode(int loginStatus) {
@@ -48,12 +45,7 @@ void TO2SKFlow::WriteLoginCode(int loginStatus) {
 
 void TO2SKFlow::O2SKLoginResult(TO2SKEngine*, bool Success, int ErrorCode, std::string ErrorText,
                                 bool LoggedIn, int LoginStatus) {
-  Flow().FinishOperation();
-  if (!Success) {
-    Flow().EndWithFailedRequest(ErrorText, ErrorCode);
-    return;
-  }
-  Flow().WriteAccountHeader("O2 SK");
+  if (!BeginFinal(Success, ErrorCode, ErrorText, kGatewayName)) return;
   if (Ready(LoggedIn, LoginStatus)) {
     Log("Na Vašom konte je služba eSMS neobmedzene aktivovaná, SMS možete odosielať.",
         S::BoldGreen);
@@ -66,23 +58,15 @@ void TO2SKFlow::O2SKLoginResult(TO2SKEngine*, bool Success, int ErrorCode, std::
 
 void TO2SKFlow::O2SKLoginResult2(TO2SKEngine* Sender, bool Success, int ErrorCode,
                                  std::string ErrorText, bool LoggedIn, int LoginStatus) {
-  Front().ClearLog();
-  if (!Success) {
-    Flow().StopAfterLogin();
-    Flow().EndWithFailedRequest(ErrorText, ErrorCode);
+  if (!BeginSendLogin(Success, ErrorCode, ErrorText)) return;
+  if (Ready(LoggedIn, LoginStatus)) {
+    StartSending(*Sender);
     return;
   }
-  if (!Ready(LoggedIn, LoginStatus)) {
-    Front().HideWaitingBar();
-    Flow().WriteAccountHeader("O2 SK");
+  EndRefusedSendLogin(kGatewayName, [&] {
     Log("Správa nebola odoslaná!\r\n\r\n", S::BoldMaroon);
     WriteLoginCode(LoginStatus);
-    Flow().StopAfterLogin();
-    Front().OperationFinished(TOutcome::Refused);
-    return;
-  }
-  const std::vector<std::string> recipients = Flow().RecipientList();
-  Sender->Send(Flow().AnnounceSending(), recipients);  // the waiting bar stays
+  });
 }
 
 // Every recipient gets its lines and, when the request completed, its own history entry,
@@ -91,7 +75,7 @@ void TO2SKFlow::O2SKSendResult(TO2SKEngine*, TBaseResultList Results) {
   // Taken before the first history entry, whose after-send settings may empty the message.
   const std::string typed = Front().MessageText();
   Flow().FinishOperation();
-  Flow().WriteAccountHeader("O2 SK");
+  Flow().WriteAccountHeader(kGatewayName);
   Log("Text:\r\n", S::Plain);
   LogBytes(RemoveDiacritics(typed) + "\r\n\r\n", S::Grey);
   bool anyFailed = false;

@@ -19,30 +19,20 @@ const char* MessagesEnding(int count) {
 }  // namespace
 
 void TOrangeFlow::StartStatus(const TPKonto& account) {
-  TOrangeEngine& engine = RenewEngine<TOrangeEngine>();
-  engine.OnLoginResult = Handler(&TOrangeFlow::OPLoginResult);
-  engine.Login(account.Login, account.Password);
+  StartStatusLogin(account, &TOrangeFlow::OPLoginResult);
 }
 
 void TOrangeFlow::StartSend(const TPKonto& account) {
-  TOrangeEngine& engine = RenewEngine<TOrangeEngine>();
-  engine.OnLoginResult = Handler(&TOrangeFlow::OPLoginResult2);
-  engine.OnSendResult = Handler(&TOrangeFlow::OPSendResult);
-  engine.Login(account.Login, account.Password);
+  StartSendLogin(account, &TOrangeFlow::OPLoginResult2, &TOrangeFlow::OPSendResult);
 }
 
 void TOrangeFlow::OPLoginResult(TOrangeEngine* Sender, bool Success, int ErrorCode,
                                 std::string ErrorText, bool LoggedIn, int Remaining,
                                 std::string UsageText) {
-  Flow().FinishOperation();
-  if (!Success) {
-    Flow().EndWithFailedRequest(ErrorText, ErrorCode);
-    return;
-  }
-  Flow().WriteAccountHeader(kGateway);
+  if (!BeginFinal(Success, ErrorCode, ErrorText, kGateway)) return;
   if (!LoggedIn) {
-    Log("Nepodarilo sa prihlásiť!\r\n\r\n", S::BoldMaroon);
-    Log("Pravdepodobne ste zadali nesprávne prihlasovacie meno alebo heslo.", S::Plain);
+    LogRefusal("Nepodarilo sa prihlásiť!\r\n\r\n",
+               "Pravdepodobne ste zadali nesprávne prihlasovacie meno alebo heslo.");
     Front().OperationFinished(TOutcome::Refused);
     return;
   }
@@ -63,47 +53,33 @@ void TOrangeFlow::OPLoginResult(TOrangeEngine* Sender, bool Success, int ErrorCo
 
 void TOrangeFlow::OPLoginResult2(TOrangeEngine* Sender, bool Success, int ErrorCode,
                                  std::string ErrorText, bool LoggedIn, int, std::string UsageText) {
-  Front().ClearLog();
-  if (!Success) {
-    Flow().StopAfterLogin();
-    Flow().EndWithFailedRequest(ErrorText, ErrorCode);
-    return;
-  }
+  if (!BeginSendLogin(Success, ErrorCode, ErrorText)) return;
   if (LoggedIn) {
     // Only accounts with prepaid messages are told their usage; the portal shows them the
     // longer form.
-    const std::vector<std::string> recipients = Flow().RecipientList();
-    const std::string text = Flow().AnnounceSending();
-    Sender->Send(text, recipients, Front().SendOptions().Flash, !UsageText.empty());
+    StartSending(*Sender, Front().SendOptions().Flash, !UsageText.empty());
     return;
   }
-  Front().HideWaitingBar();
-  Flow().WriteAccountHeader(kGateway);
-  Log("Správa nebola odoslaná\r\n\r\n", S::BoldMaroon);
-  Log("Nepodarilo sa prihlásiť! Pravdepodobne ste zadali nesprávne prihlasovacie meno alebo "
-      "heslo.",
-      S::Plain);
-  Flow().StopAfterLogin();
-  Front().OperationFinished(TOutcome::Refused);
+  EndRefusedSendLogin(kGateway, [this] {
+    LogRefusal("Správa nebola odoslaná\r\n\r\n",
+               "Nepodarilo sa prihlásiť! Pravdepodobne ste zadali nesprávne prihlasovacie meno "
+               "alebo heslo.");
+  });
 }
 
 void TOrangeFlow::OPSendResult(TOrangeEngine* Sender, bool Success, int ErrorCode,
                                std::string ErrorText, TRecipientList, std::uint8_t SendStatus) {
-  Flow().FinishOperation();
-  TOutcome outcome = TOutcome::RequestFailed;
-  if (Success) {
-    Flow().WriteAccountHeader(kGateway);
+  EndSendWithLogout(*Sender, Success, ErrorCode, ErrorText, kGateway, [&] {
     switch (SendStatus) {
       case ssNoCredit:
-        Log("SMS správa nebola odoslaná.\r\n", S::BoldMaroon);
-        Log("SMS správa obsahuje počet adresátov presahujúci limit možného počtu odosielaných "
-            "správ za mesiac.\r\n",
-            S::Plain);
+        LogRefusal("SMS správa nebola odoslaná.\r\n",
+                   "SMS správa obsahuje počet adresátov presahujúci limit možného počtu "
+                   "odosielaných správ za mesiac.\r\n");
         break;
       case ssBadNumber:
-        Log("SMS správa nebola odoslaná.\r\n", S::BoldMaroon);
-        Log("Minimálne jedno zadané číslo nie je platným číslom v sieti Orange Slovensko\r\n",
-            S::Plain);
+        LogRefusal(
+            "SMS správa nebola odoslaná.\r\n",
+            "Minimálne jedno zadané číslo nie je platným číslom v sieti Orange Slovensko\r\n");
         break;
       case ssSent:
         Log("Správa bola úspešne odoslaná do SMS centra!\r\n", S::BoldGreen);
@@ -119,10 +95,6 @@ void TOrangeFlow::OPSendResult(TOrangeEngine* Sender, bool Success, int ErrorCod
     // stays out of the history. An undetermined outcome may have gone out.
     const bool refused = SendStatus == ssNoCredit || SendStatus == ssBadNumber;
     if (!refused) Flow().SendedOK(typed, "");
-    outcome = SendStatus == ssSent ? TOutcome::Success : TOutcome::Refused;
-  } else {
-    Flow().HandleErrorMsg(ErrorText, ErrorCode);
-  }
-  Sender->Logout();
-  Front().OperationFinished(outcome);
+    return SendStatus == ssSent ? TOutcome::Success : TOutcome::Refused;
+  });
 }

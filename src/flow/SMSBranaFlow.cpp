@@ -11,33 +11,24 @@ const char kGatewayName[] = "SMS-Brana.sk";
 }  // namespace
 
 void TSMSBranaFlow::StartStatus(const TPKonto& account) {
-  TSMSBranaEngine& engine = RenewEngine<TSMSBranaEngine>();
-  engine.OnLoginResult = Handler(&TSMSBranaFlow::SBLoginResult);
-  engine.Login(account.Login, account.Password);
+  StartStatusLogin(account, &TSMSBranaFlow::SBLoginResult);
 }
 
+// Every send request carries the credentials: a send needs no login first.
 void TSMSBranaFlow::StartSend(const TPKonto& account) {
   TSMSBranaEngine& engine = RenewEngine<TSMSBranaEngine>();
   engine.OnSendResult = Handler(&TSMSBranaFlow::SBSendResult);
-  const std::vector<std::string> recipients = Flow().RecipientList();
-  const std::string text = Flow().AnnounceSending();
   engine.SetCredentials(account.Login, account.Password);
-  engine.Send(text, recipients);
+  StartSending(engine);
 }
 
 // An OK reply whose amount is not a number tells nothing about the credit: it is reported as
 // an unknown failure rather than as a credit of -1.
 void TSMSBranaFlow::SBLoginResult(TSMSBranaEngine*, bool Success, int ErrorCode,
                                   std::string ErrorText, bool LoggedIn, long double Credit) {
-  Flow().FinishOperation();
-  if (!Success) {
-    Flow().EndWithFailedRequest(ErrorText, ErrorCode);
-    return;
-  }
-  Flow().WriteAccountHeader(kGatewayName);
+  if (!BeginFinal(Success, ErrorCode, ErrorText, kGatewayName)) return;
   if (LoggedIn && Credit != CREDIT_UNKNOWN) {
-    Log("Aktuálny stav kreditu: ", S::Plain);
-    LogBytes(FormatFigure(Credit), S::BoldNavy);
+    LogCredit(Credit);
     Front().OperationFinished(TOutcome::Success);
     return;
   }

@@ -23,10 +23,6 @@ void Refuse(const std::string& text) {
   platform::dialogs().message("Poslik", text, platform::MsgKind::Plain, platform::Buttons::Ok);
 }
 
-bool Contains(std::string_view text, std::string_view part) {
-  return text.find(part) != std::string_view::npos;
-}
-
 std::string T(std::string_view utf8) { return Utf8ToCp1250(utf8); }
 
 }  // namespace

@@ -20,6 +20,6 @@ class TTelekomFlow final : public TGatewayFlow {
                     bool Sent, bool Saved, int Credit);
 
  private:
-  // The account line and why the portal did not let the user in.
+  // Why the portal did not let the user in.
   void WriteLoginRefused(int Credit);
 };

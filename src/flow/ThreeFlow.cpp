@@ -5,17 +5,18 @@
 
 REGISTER_GATEWAY_FLOW(gwThree, TThreeFlow)
 
+namespace {
+
+const char kGatewayName[] = "Three.ie";
+
+}  // namespace
+
 void TThreeFlow::StartStatus(const TPKonto& account) {
-  TThreeEngine& engine = RenewEngine<TThreeEngine>();
-  engine.OnLoginResult = Handler(&TThreeFlow::O2LoginResult);
-  engine.Login(account.Login, account.Password);
+  StartStatusLogin(account, &TThreeFlow::O2LoginResult);
 }
 
 void TThreeFlow::StartSend(const TPKonto& account) {
-  TThreeEngine& engine = RenewEngine<TThreeEngine>();
-  engine.OnLoginResult = Handler(&TThreeFlow::O2LoginResult2);
-  engine.OnSendResult = Handler(&TThreeFlow::O2SendResult);
-  engine.Login(account.Login, account.Password);
+  StartSendLogin(account, &TThreeFlow::O2LoginResult2, &TThreeFlow::O2SendResult);
 }
 
 void TThreeFlow::WriteRefusal(int Remaining, bool beforeSend) {
@@ -47,12 +48,7 @@ void TThreeFlow::WriteRefusal(int Remaining, bool beforeSend) {
 
 void TThreeFlow::O2LoginResult(TThreeEngine*, bool Success, int ErrorCode, std::string ErrorText,
                                bool LoggedIn, int Remaining) {
-  Flow().FinishOperation();
-  if (!Success) {
-    Flow().EndWithFailedRequest(ErrorText, ErrorCode);
-    return;
-  }
-  Flow().WriteAccountHeader("Three.ie");
+  if (!BeginFinal(Success, ErrorCode, ErrorText, kGatewayName)) return;
   if (LoggedIn) {
     Log("Počet zostavajúcich správ pre tento mesiac: ", S::Plain);
     LogBytes(std::to_string(Remaining), S::BoldNavy);
@@ -66,36 +62,23 @@ void TThreeFlow::O2LoginResult(TThreeEngine*, bool Success, int ErrorCode, std::
 
 void TThreeFlow::O2LoginResult2(TThreeEngine* Sender, bool Success, int ErrorCode,
                                 std::string ErrorText, bool LoggedIn, int Remaining) {
-  Front().ClearLog();
-  if (!Success) {
-    Flow().StopAfterLogin();
-    Flow().EndWithFailedRequest(ErrorText, ErrorCode);
-    return;
-  }
+  if (!BeginSendLogin(Success, ErrorCode, ErrorText)) return;
   if (LoggedIn) {
-    const std::vector<std::string> recipients = Flow().RecipientList();
-    Sender->Send(Flow().AnnounceSending(), recipients);  // the waiting bar stays
+    StartSending(*Sender);
     return;
   }
-  Front().HideWaitingBar();
-  Flow().WriteAccountHeader("Three.ie");
-  Log("Správa nebola odoslaná!\r\n\r\n", S::BoldMaroon);
-  WriteRefusal(Remaining, true);
-  Flow().StopAfterLogin();
-  Front().OperationFinished(TOutcome::Refused);
+  EndRefusedSendLogin(kGatewayName, [&] {
+    Log("Správa nebola odoslaná!\r\n\r\n", S::BoldMaroon);
+    WriteRefusal(Remaining, true);
+  });
 }
 
 void TThreeFlow::O2SendResult(TThreeEngine*, bool Success, int ErrorCode, std::string ErrorText,
                               std::uint8_t SendStatus, int) {
-  Flow().FinishOperation();
-  if (!Success) {
-    Flow().EndWithFailedRequest(ErrorText, ErrorCode);
-    return;
-  }
-  Flow().WriteAccountHeader("Three.ie");
+  if (!BeginFinal(Success, ErrorCode, ErrorText, kGatewayName)) return;
   if (SendStatus == ssNoCredit) {
-    Log("SMS správa nebola odoslaná.\r\n", S::BoldMaroon);
-    Log("Pre tento mesiac už nemáte žiadne voľné SMS.\r\n", S::Plain);
+    LogRefusal("SMS správa nebola odoslaná.\r\n",
+               "Pre tento mesiac už nemáte žiadne voľné SMS.\r\n");
     Front().OperationFinished(TOutcome::Refused);
     return;
   }

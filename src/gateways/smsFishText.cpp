@@ -39,10 +39,6 @@ constexpr size_t kFieldWindow = 200;
 
 std::string Url(std::string_view path) { return Cfg("FishTextBaseURL") + std::string(path); }
 
-bool Contains(std::string_view text, std::string_view marker) {
-  return text.find(marker) != std::string_view::npos;
-}
-
 }  // namespace
 
 std::string LoginBody(std::string_view login, std::string_view password) {
@@ -102,9 +98,8 @@ void TEngineThread::DoLogin() {
   if (!Net) return;  // an engine without the HTTP engine reports the request as not completed
   TNetAction* request = Net->NewPost(kRequestName, Url("/cgi-bin/account"));
   request->PostData = LoginBody(LoginName, Password);
-  request->AddSecret(Password);
   std::string reply;
-  if (!Ask(request, reply)) return;
+  if (!Ask(Masked(request), reply)) return;
   const TLoginReply r = ReadLoginReply(reply);
   LoggedIn = r.LoggedIn;
   Credit = r.Credit;
@@ -128,23 +123,12 @@ void TEngineThread::DoSend() {
   if (Ask(send, reply)) SendStatus = ReadSendReply(reply);
 }
 
-bool TEngineThread::Ask(TNetAction* request, std::string& reply) {
-  Net->Perform(request, reply);
-  HttpOK = request->Success;
-  ErrorCode = request->ErrorCode;
-  ErrorText = request->ErrorText;
-  Net->ReleaseRequest(request);
-  return HttpOK;
-}
-
 }  // namespace smsFishText
 
 TFishTextEngine::TFishTextEngine(TNetEngine* net) : TGatewayEngine(smsFishText::kFacts, net) {}
 
 void TFishTextEngine::Login(const std::string& login, const std::string& password) {
-  LoginName = login;
-  Password = password;
-  Start(esLogin);
+  StartLogin(login, password);
 }
 
 void TFishTextEngine::Send(const std::string& text, const std::vector<std::string>& recipients) {
@@ -156,15 +140,13 @@ void TFishTextEngine::Send(const std::string& text, const std::vector<std::strin
 void TFishTextEngine::Logout() { Start(esLogout); }
 
 void TFishTextEngine::LoginDone(const TBaseEngineThread& base) {
-  const auto& worker = Findings(base);
-  CopyCommon(worker);
+  const auto& worker = TakeCommon(base);
   Credit = worker.Credit;
   DeliverLogin(HttpOK, ErrorCode, ErrorText, LoggedIn, Credit);
 }
 
 void TFishTextEngine::SendDone(const TBaseEngineThread& base) {
-  const auto& worker = Findings(base);
-  CopyCommon(worker);
+  const auto& worker = TakeCommon(base);
   SendStatus = worker.SendStatus;
   Credit = worker.Credit;
   MessageField = worker.MessageField;

@@ -61,8 +61,6 @@ class TEngineThread final : public TBaseEngineThread {
  private:
   void DoLogin() override;
   void DoSend() override;
-  // Performs and releases the request; its outcome becomes the reported one.
-  bool Ask(TNetAction* request, std::string& reply);
 };
 
 }  // namespace smsFishText

@@ -38,16 +38,10 @@ const char kRequestName[] = "GoSMS";
 
 std::string Api() { return Cfg("GoSMSBaseURL") + "/sms/sendsms/"; }
 
-bool Contains(std::string_view text, std::string_view marker) {
-  return text.find(marker) != std::string_view::npos;
-}
-
 // The number on the line that begins after key, with "." as the decimal point; -1 when the
 // line is missing or holds no such number.
 long double FigureAfter(std::string_view key, std::string_view reply) {
-  long double value = CREDIT_UNKNOWN;
-  ParseDecimal(ExtractBetween(key, "\n", reply, true), value);
-  return value;
+  return DecimalOr(ExtractBetween(key, "\n", reply, true), CREDIT_UNKNOWN);
 }
 
 }  // namespace
@@ -66,11 +60,7 @@ std::string AuthDigest(std::string_view bytes) {
 }
 
 std::string NumberList(const std::vector<std::string>& numbers) {
-  std::string joined;
-  for (size_t i = 0; i < numbers.size(); ++i) {
-    if (i > 0) joined += ',';
-    joined += numbers[i];
-  }
+  std::string joined = JoinList(numbers, ",");
   if (const size_t plus = joined.find('+'); plus != std::string::npos)
     joined.replace(plus, 1, "00");
   return joined;
@@ -120,24 +110,26 @@ TEngineThread::TEngineThread(TGoSMSEngine& engine)
       LoginToken(engine.LoginToken) {}
 
 // Status check: the token request, then the credit request, whose outcome is reported.
-// Before a send: the token request alone; the password is checked only by the send.
+// Before a send: the token request alone; the password is checked only by the send. The
+// request log masks the password and the digest.
 void TEngineThread::DoLogin() {
   if (!Net) return;  // an engine without the HTTP engine reports the request as not completed
   const std::string login = QueryParamEncode(LoginName);
   std::string token;
   TNetAction* tokenRequest = Net->NewPost(kRequestName, Api() + "?login=" + login);
   tokenRequest->Referer = Api();
-  if (!Ask(tokenRequest, {}, token)) return;
+  if (!Ask(Masked(tokenRequest), token)) return;
   LoginToken = token;
   if (ForSending) {
     LoggedIn = true;
     return;
   }
   const std::string auth = Auth();
+  TNetAction* credit =
+      Net->NewGet(kRequestName, Api() + "?login=" + login + "&auth=" + QueryParamEncode(auth) +
+                                    "&command=credit");
   std::string reply;
-  if (Ask(Net->NewGet(kRequestName, Api() + "?login=" + login + "&auth=" + QueryParamEncode(auth) +
-                                        "&command=credit"),
-          auth, reply)) {
+  if (Ask(Masked(credit, {auth}), reply)) {
     const TCreditReply r = ReadCreditReply(reply);
     LoggedIn = r.LoggedIn;
     Credit = r.Credit;
@@ -147,31 +139,18 @@ void TEngineThread::DoLogin() {
 void TEngineThread::DoSend() {
   if (!Net) return;
   const std::string auth = Auth();
+  TNetAction* send = Net->NewGet(
+      kRequestName, Api() + "?login=" + URLEncode(LoginName) + "&auth=" + URLEncode(auth) +
+                        "&command=send&number=" + URLEncode(NumberList(Recipients)) +
+                        "&message=" + URLEncode(Text));
   std::string reply;
-  if (Ask(Net->NewGet(kRequestName,
-                      Api() + "?login=" + URLEncode(LoginName) + "&auth=" + URLEncode(auth) +
-                          "&command=send&number=" + URLEncode(NumberList(Recipients)) +
-                          "&message=" + URLEncode(Text)),
-          auth, reply)) {
+  if (Ask(Masked(send, {auth}), reply)) {
     const TSendReply r = ReadSendReply(reply);
     LoggedIn = r.LoggedIn;
     SendStatus = r.SendStatus;
     Credit = r.Credit;
     Price = r.Price;
   }
-}
-
-// Performs and releases the request, whose outcome becomes the reported one. The request
-// log masks the password and the digest.
-bool TEngineThread::Ask(TNetAction* request, const std::string& auth, std::string& reply) {
-  request->AddSecret(Password);
-  request->AddSecret(auth);
-  Net->Perform(request, reply);
-  HttpOK = request->Success;
-  ErrorCode = request->ErrorCode;
-  ErrorText = request->ErrorText;
-  Net->ReleaseRequest(request);
-  return HttpOK;
 }
 
 std::string TEngineThread::Auth() const {
@@ -183,10 +162,8 @@ std::string TEngineThread::Auth() const {
 TGoSMSEngine::TGoSMSEngine(TNetEngine* net) : TGatewayEngine(smsGoSMS::kFacts, net) {}
 
 void TGoSMSEngine::Login(const std::string& login, const std::string& password, bool forSending) {
-  LoginName = login;
-  Password = password;
   ForSending = forSending;
-  Start(esLogin);
+  StartLogin(login, password);
 }
 
 void TGoSMSEngine::Send(const std::string& text, const std::vector<std::string>& recipients) {
@@ -196,16 +173,14 @@ void TGoSMSEngine::Send(const std::string& text, const std::vector<std::string>&
 }
 
 void TGoSMSEngine::LoginDone(const TBaseEngineThread& worker) {
-  const auto& w = Findings(worker);
-  CopyCommon(w);
+  const auto& w = TakeCommon(worker);
   LoginToken = w.LoginToken;
   Credit = w.Credit;
   DeliverLogin(HttpOK, ErrorCode, ErrorText, LoggedIn, Credit);
 }
 
 void TGoSMSEngine::SendDone(const TBaseEngineThread& worker) {
-  const auto& w = Findings(worker);
-  CopyCommon(w);
+  const auto& w = TakeCommon(worker);
   SendStatus = w.SendStatus;
   Credit = w.Credit;
   Price = w.Price;

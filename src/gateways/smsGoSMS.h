@@ -58,7 +58,6 @@ class TEngineThread final : public TBaseEngineThread {
  private:
   void DoLogin() override;
   void DoSend() override;
-  bool Ask(TNetAction* request, const std::string& auth, std::string& reply);
   // The digest of the API's prefix, the login token, the password and the API's suffix.
   std::string Auth() const;
 };

@@ -37,16 +37,6 @@ const char kSendQuery[] =
     "&p_p_col_id=column-1&p_p_col_pos=1&p_p_col_count=2"
     "&_smsgateway_WAR_liferayportlets_action=actionSendSms";
 
-bool Contains(std::string_view text, std::string_view part) {
-  return text.find(part) != std::string_view::npos;
-}
-
-// Group 1 of the first match of a caseless expression, or "".
-std::string Group1(const RegexHandle& regex, std::string_view text) {
-  const std::vector<std::string> match = MatchRegex(regex, text);
-  return match.size() > 1 ? match[1] : std::string();
-}
-
 // The portal's sentences that the send reply is told by, in the order they are looked for.
 struct TSendMarker {
   std::string Text;
@@ -114,19 +104,19 @@ std::string SendBody(const std::string& formTimestamp, const TRecipientForm& rec
 std::string ReadSessionDataKey(std::string_view page) {
   static const RegexHandle regex =
       CompileRegex(R"re(name="sessionDataKey" ?\r\n +value="([^"]+)")re", true);
-  return Group1(regex, page);
+  return MatchGroup1(regex, page);
 }
 
 std::string ReadSessionDataKeyConsent(std::string_view page) {
   static const RegexHandle regex =
       CompileRegex(R"re(name="sessionDataKeyConsent" ?\r\n +value="([^"]+)")re", true);
-  return Group1(regex, page);
+  return MatchGroup1(regex, page);
 }
 
 std::string ReadFormTimestamp(std::string_view page) {
   static const RegexHandle regex =
       CompileRegex(R"re(name="formTimestamp" value="([^"]+)")re", true);
-  return Group1(regex, page);
+  return MatchGroup1(regex, page);
 }
 
 // The authentication service's verdict in the address wins over what the page shows.
@@ -176,15 +166,6 @@ TEngineThread::TEngineThread(TO2SKEngine& engine)
       Recipients(engine.Recipients),
       FormTimestamp(engine.FormTimestamp) {}
 
-bool TEngineThread::Ask(TNetAction* request, std::string& reply) {
-  reply.clear();
-  Net->Perform(request, reply);
-  HttpOK = request->Success;
-  ErrorCode = request->ErrorCode;
-  ErrorText = request->ErrorText;
-  return HttpOK;
-}
-
 // The SMS page; when it leads to the authentication service's login form, the login; when
 // that leads to its consent form, the consent. The last page reached decides. A portal
 // login kept in the account's cookie jar gets the SMS page at once.
@@ -193,22 +174,21 @@ void TEngineThread::DoLogin() {
   if (!Net) return;  // an engine without the HTTP engine reports the request as not completed
   std::string reply;
   TNetAction* request = Net->NewGet(JarName, SmsPageURL());
-  bool ok = Ask(request, reply);
+  bool ok = Perform(request, reply);
   if (ok) {
     if (const std::string key = ReadSessionDataKey(reply); !key.empty()) {
       request = Net->NewPostAfter(JarName, Cfg("O2SKAuthBaseURL") + "/commonauth", request);
       request->PostData = "sessionDataKey=" + key +
                           "&authType=UID&username=" + URLEncode(LoginName) +
                           "&password=" + URLEncode(Password) + "&captcha=";
-      request->AddSecret(Password);
-      ok = Ask(request, reply);
+      ok = Perform(Masked(request), reply);
     }
   }
   if (ok) {
     if (const std::string key = ReadSessionDataKeyConsent(reply); !key.empty()) {
       request = Net->NewPostAfter(JarName, Cfg("O2SKAuthBaseURL") + "/oauth2/authorize", request);
       request->PostData = "consent=approveAlways&sessionDataKeyConsent=" + key;
-      ok = Ask(request, reply);
+      ok = Perform(request, reply);
     }
   }
   if (ok) {
@@ -230,7 +210,6 @@ void TEngineThread::DoSend() {
     request->Referer = SmsPageURL();
     request->PostData = SendBody(FormTimestamp, form, Text);
     if (Ask(request, reply)) statuses = RecipientStatuses(reply, form.Normalised);
-    Net->ReleaseRequest(request);
   }
   for (size_t i = 0; i < form.Normalised.size(); ++i) {
     TBaseResult r;
@@ -248,10 +227,8 @@ void TEngineThread::DoSend() {
 TO2SKEngine::TO2SKEngine(TNetEngine* net) : TGatewayEngine(smsO2SK::kFacts, net) {}
 
 void TO2SKEngine::Login(const std::string& login, const std::string& password) {
-  LoginName = login;
-  Password = password;
   FormTimestamp.clear();
-  Start(esLogin);
+  StartLogin(login, password);
 }
 
 void TO2SKEngine::Send(const std::string& text, const std::vector<std::string>& recipients) {
@@ -263,16 +240,14 @@ void TO2SKEngine::Send(const std::string& text, const std::vector<std::string>& 
 void TO2SKEngine::Logout() { Start(esLogout); }
 
 void TO2SKEngine::LoginDone(const TBaseEngineThread& base) {
-  const auto& worker = Findings(base);
-  CopyCommon(worker);
+  const auto& worker = TakeCommon(base);
   FormTimestamp = worker.FormTimestamp;
   LoginStatus = worker.LoginStatus;
   DeliverLogin(HttpOK, ErrorCode, ErrorText, LoggedIn, LoginStatus);
 }
 
 void TO2SKEngine::SendDone(const TBaseEngineThread& base) {
-  const auto& worker = Findings(base);
-  CopyCommon(worker);
+  const auto& worker = TakeCommon(base);
   Results = worker.Results;
   DeliverSend(Results);
 }

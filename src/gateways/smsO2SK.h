@@ -96,9 +96,6 @@ class TEngineThread final : public TBaseEngineThread {
  private:
   void DoLogin() override;
   void DoSend() override;
-  // Performs the request and takes its outcome as the reported one; the reply is emptied
-  // first, so a failed request leaves it empty.
-  bool Ask(TNetAction* request, std::string& reply);
 };
 
 }  // namespace smsO2SK

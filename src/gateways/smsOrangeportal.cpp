@@ -1,7 +1,5 @@
 #include "gateways/smsOrangeportal.h"
 
-#include <charconv>
-
 #include "core/CodePage.h"
 #include "core/Config.h"
 #include "core/Funkcie.h"
@@ -55,11 +53,7 @@ std::string PlainHttp(const std::string& address) {
   return "http" + (scheme == std::string::npos ? "://" + address : address.substr(scheme));
 }
 
-bool Contains(std::string_view text, std::string_view marker) {
-  return text.find(marker) != std::string_view::npos;
-}
-
-// Group 1 of the first match of a Windows-1250 pattern written in UTF-8, or "" without one.
+// A Windows-1250 pattern written in UTF-8: the groups of its first match, or group 1 alone.
 // The expressions are compiled once; matching them from several workers is safe.
 struct TPattern {
   TPattern(const char* utf8, bool ignoreCase)
@@ -67,29 +61,23 @@ struct TPattern {
   std::vector<std::string> Match(std::string_view subject) const {
     return MatchRegex(Regex, subject);
   }
+  std::string Group1(std::string_view subject) const { return MatchGroup1(Regex, subject); }
   const RegexHandle Regex;
 };
 
 // A count of messages; kRemainingUnknown for digits beyond any real count.
-int CountOf(const std::string& digits) {
-  int value = 0;
-  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-  return error == std::errc() && end == digits.data() + digits.size() ? value : kRemainingUnknown;
-}
+int CountOf(const std::string& digits) { return WholeNumberOr(digits, kRemainingUnknown); }
 
 }  // namespace
 
 std::string ReadAuthToken(std::string_view page) {
   static const TPattern token("<input type=\"hidden\" name=\"auth\" value='([^\"]+)'", true);
-  const std::vector<std::string> groups = token.Match(page);
-  return groups.size() > 1 ? groups[1] : std::string();
+  return token.Group1(page);
 }
 
 std::string ReadDeclineLink(std::string_view page) {
   static const TPattern decline("<a href=\"([^\"]+)\">Ďakujem, teraz nie", true);
-  const std::vector<std::string> groups = decline.Match(page);
-  if (groups.size() < 2) return {};
-  std::string link = groups[1];
+  std::string link = decline.Group1(page);
   for (size_t at = link.find("&amp;"); at != std::string::npos; at = link.find("&amp;", at + 1))
     link.replace(at, 5, "&");
   return link;
@@ -133,8 +121,7 @@ std::uint8_t ReadSendReply(std::string_view reply) {
 
 std::string SendFormBody(const std::string& text, const std::vector<std::string>& numbers,
                          bool flash, bool prepaidForm) {
-  std::string joined;
-  for (size_t i = 0; i < numbers.size(); ++i) joined += (i > 0 ? "," : "") + numbers[i];
+  const std::string joined = JoinList(numbers, ",");
   std::string body = "_NewSmsPortlet_WAR_mailportlet__id8_hf_0=&recipients=" + URLEncode(joined) +
                      "&text=" + URLEncode(text) + "&sendingSettingsPanel%3AphoneDeliveryWayGroup=" +
                      (flash ? "radio14" : "radio12");
@@ -174,7 +161,7 @@ void TEngineThread::DoLogin() {
   const std::string login = LoginSite() + kLoginPath;
   std::string reply;
   TNetAction* last = Net->NewGet(kRequestName, Portal() + kSmsPage);
-  if (Perform(last, reply)) {
+  if (Perform(Masked(last), reply)) {
     if (const std::string token = ReadAuthToken(reply); !token.empty()) {
       const std::string credentials = "auth=" + URLEncode(token) +
                                       "&userName=" + URLEncode(LoginName) +
@@ -182,18 +169,18 @@ void TEngineThread::DoLogin() {
       if (LoginName.find('@') != std::string::npos) {
         last = Net->NewPostAfter(kRequestName, login, last);
         last->PostData = credentials;
-        Perform(last, reply);
+        Perform(Masked(last), reply);
       } else {
         Net->ReleaseRequest(last);  // the login site's form is asked for without a Referer
         last = Net->NewGet(kRequestName,
                            login + "?auth=" + token + "&method=account.orangePortalLdapMethod");
-        if (Perform(last, reply)) {
+        if (Perform(Masked(last), reply)) {
           last = Net->NewPostAfter(kRequestName, login, last);
           last->PostData = credentials;
-          if (Perform(last, reply)) {
+          if (Perform(Masked(last), reply)) {
             if (const std::string decline = ReadDeclineLink(reply); !decline.empty()) {
               last = Net->NewGetAfter(kRequestName, LoginSite() + decline, last);
-              Perform(last, reply);
+              Perform(Masked(last), reply);
             }
           }
         }
@@ -214,8 +201,7 @@ void TEngineThread::DoSend() {
   request->Referer = Portal() + kSmsPage;
   request->PostData = SendFormBody(Text, Recipients, Flash, PrepaidForm);
   std::string reply;
-  if (Perform(request, reply)) SendStatus = ReadSendReply(reply);
-  Net->ReleaseRequest(request);
+  if (Ask(Masked(request), reply)) SendStatus = ReadSendReply(reply);
 }
 
 void TEngineThread::DoLogout() {
@@ -223,18 +209,7 @@ void TEngineThread::DoLogout() {
   TNetAction* request = Net->NewGet(kRequestName, Portal() + "/do-logout?returnTo=Lw==");
   request->Referer = PlainHttp(Portal()) + "/comm/sms/message.dwp";
   std::string reply;
-  Perform(request, reply);
-  Net->ReleaseRequest(request);
-}
-
-bool TEngineThread::Perform(TNetAction* request, std::string& reply) {
-  request->AddSecret(Password);
-  reply.clear();
-  Net->Perform(request, reply);
-  HttpOK = request->Success;
-  ErrorCode = request->ErrorCode;
-  ErrorText = request->ErrorText;
-  return HttpOK;
+  Ask(Masked(request), reply);
 }
 
 }  // namespace smsOrangeportal
@@ -242,9 +217,7 @@ bool TEngineThread::Perform(TNetAction* request, std::string& reply) {
 TOrangeEngine::TOrangeEngine(TNetEngine* net) : TGatewayEngine(smsOrangeportal::kFacts, net) {}
 
 void TOrangeEngine::Login(const std::string& login, const std::string& password) {
-  LoginName = login;
-  Password = password;
-  Start(esLogin);
+  StartLogin(login, password);
 }
 
 void TOrangeEngine::Send(const std::string& text, const std::vector<std::string>& recipients,
@@ -261,16 +234,14 @@ void TOrangeEngine::Send(const std::string& text, const std::vector<std::string>
 void TOrangeEngine::Logout() { Start(esLogout); }
 
 void TOrangeEngine::LoginDone(const TBaseEngineThread& base) {
-  const auto& worker = Findings(base);
-  CopyCommon(worker);
+  const auto& worker = TakeCommon(base);
   Remaining = worker.Remaining;
   UsageText = worker.UsageText;
   DeliverLogin(HttpOK, ErrorCode, ErrorText, LoggedIn, Remaining, UsageText);
 }
 
 void TOrangeEngine::SendDone(const TBaseEngineThread& base) {
-  const auto& worker = Findings(base);
-  CopyCommon(worker);
+  const auto& worker = TakeCommon(base);
   SendStatus = worker.SendStatus;
   DeliverSend(HttpOK, ErrorCode, ErrorText, Recipients, SendStatus);
 }

@@ -62,8 +62,6 @@ class TEngineThread final : public TBaseEngineThread {
   void DoLogin() override;
   void DoSend() override;
   void DoLogout() override;
-  // Performs the request, whose outcome becomes the reported one; false when it failed.
-  bool Perform(TNetAction* request, std::string& reply);
 };
 
 }  // namespace smsOrangeportal

@@ -35,8 +35,6 @@ namespace {
 
 const char kRequestName[] = "sms-brana";
 
-bool IsBlankOrControl(char c) { return static_cast<unsigned char>(c) <= 0x20; }
-
 std::string Reason(const std::string& field) { return field.substr(0, kMaxReasonLength); }
 
 }  // namespace
@@ -62,15 +60,7 @@ bool IsOK(const std::vector<std::string>& fields) {
   return fields.size() == 5 && fields[0].compare(0, 2, "OK") == 0;
 }
 
-long double ReadFigure(const std::string& field) {
-  size_t from = 0;
-  size_t to = field.size();
-  while (from < to && IsBlankOrControl(field[from])) ++from;
-  while (to > from && IsBlankOrControl(field[to - 1])) --to;
-  long double value = CREDIT_UNKNOWN;
-  ParseDecimal(field.substr(from, to - from), value);
-  return value;
-}
+long double ReadFigure(const std::string& field) { return DecimalOr(field, CREDIT_UNKNOWN); }
 
 std::string CreditParamEncode(std::string_view text) {
   std::string out;
@@ -125,13 +115,11 @@ TEngineThread::TEngineThread(TSMSBranaEngine& engine)
 
 void TEngineThread::DoLogin() {
   if (!Net) return;  // an engine without the HTTP engine reports the request as not completed
+  TNetAction* credit = Net->NewPost(
+      kRequestName, Cfg("SMSBranaCreditBaseURL") + "/https/check_credit.php?login=" +
+                        CreditParamEncode(LoginName) + "&password=" + CreditParamEncode(Password));
   std::string reply;
-  if (!Ask(Net->NewPost(kRequestName,
-                        Cfg("SMSBranaCreditBaseURL") +
-                            "/https/check_credit.php?login=" + CreditParamEncode(LoginName) +
-                            "&password=" + CreditParamEncode(Password)),
-           reply))
-    return;
+  if (!Ask(MaskedBoth(credit), reply)) return;
   const TCreditReply r = ReadCreditReply(reply);
   LoggedIn = r.LoggedIn;
   Credit = r.Credit;
@@ -145,12 +133,12 @@ void TEngineThread::DoSend() {
     TBaseResult result;
     result.Number = number;
     result.Status = ssFailed;
+    TNetAction* send =
+        Net->NewGet(kRequestName, Cfg("SMSBranaSendBaseURL") + "/https/send_sms.php?login=" +
+                                      URLEncode(LoginName) + "&password=" + URLEncode(Password) +
+                                      "&to=" + URLEncode(number) + "&sms_text=" + URLEncode(Text));
     std::string reply;
-    if (Ask(Net->NewGet(kRequestName, Cfg("SMSBranaSendBaseURL") +
-                                          "/https/send_sms.php?login=" + URLEncode(LoginName) +
-                                          "&password=" + URLEncode(Password) + "&to=" +
-                                          URLEncode(number) + "&sms_text=" + URLEncode(Text)),
-            reply)) {
+    if (Ask(MaskedBoth(send), reply)) {
       const TSendReply r = ReadSendReply(reply);
       result.Status = r.Status;
       result.ErrorText = r.ErrorText;
@@ -166,15 +154,8 @@ void TEngineThread::DoSend() {
   }
 }
 
-bool TEngineThread::Ask(TNetAction* request, std::string& reply) {
-  request->AddSecret(Password);
-  request->AddSecret(CreditParamEncode(Password));
-  Net->Perform(request, reply);
-  HttpOK = request->Success;
-  ErrorCode = request->ErrorCode;
-  ErrorText = request->ErrorText;
-  Net->ReleaseRequest(request);
-  return HttpOK;
+TNetAction* TEngineThread::MaskedBoth(TNetAction* request) const {
+  return Masked(request, {CreditParamEncode(Password)});
 }
 
 }  // namespace smsSMSBrana
@@ -182,8 +163,7 @@ bool TEngineThread::Ask(TNetAction* request, std::string& reply) {
 TSMSBranaEngine::TSMSBranaEngine(TNetEngine* net) : TGatewayEngine(smsSMSBrana::kFacts, net) {}
 
 void TSMSBranaEngine::Login(const std::string& login, const std::string& password) {
-  SetCredentials(login, password);
-  Start(esLogin);
+  StartLogin(login, password);
 }
 
 void TSMSBranaEngine::SetCredentials(const std::string& login, const std::string& password) {
@@ -200,8 +180,7 @@ void TSMSBranaEngine::Send(const std::string& text, const std::vector<std::strin
 void TSMSBranaEngine::Logout() { Start(esLogout); }
 
 void TSMSBranaEngine::LoginDone(const TBaseEngineThread& base) {
-  const auto& worker = Findings(base);
-  CopyCommon(worker);
+  const auto& worker = TakeCommon(base);
   Credit = worker.Credit;
   DeliverLogin(HttpOK, ErrorCode, ErrorText, LoggedIn, Credit);
 }

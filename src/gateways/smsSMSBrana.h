@@ -75,8 +75,9 @@ class TEngineThread final : public TBaseEngineThread {
  private:
   void DoLogin() override;
   void DoSend() override;
-  // Performs and releases the request with the password masked in the request log.
-  bool Ask(TNetAction* request, std::string& reply);
+  // The request with the password masked in the request log, as it is and in the credit
+  // call's encoding.
+  TNetAction* MaskedBoth(TNetAction* request) const;
 };
 
 }  // namespace smsSMSBrana

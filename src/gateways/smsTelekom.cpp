@@ -1,7 +1,5 @@
 #include "gateways/smsTelekom.h"
 
-#include <charconv>
-
 #include "core/CodePage.h"
 #include "core/Config.h"
 #include "core/Funkcie.h"
@@ -50,17 +48,8 @@ const TMarkers& Markers() {
   return markers;
 }
 
-bool Contains(std::string_view text, std::string_view marker) {
-  return text.find(marker) != std::string_view::npos;
-}
-
 // A whole number in decimal, as the portal writes its counts; -1 for anything else.
-int WholeNumber(const std::string& text) {
-  int value = 0;
-  const char* end = text.data() + text.size();
-  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  return text.empty() || ec != std::errc() || ptr != end ? -1 : value;
-}
+int WholeNumber(const std::string& text) { return WholeNumberOr(text, -1); }
 
 std::string Url(const char* path) { return Cfg("TelekomBaseURL") + path; }
 
@@ -130,14 +119,15 @@ void TEngineThread::DoLogin() {
   TNetAction* login = Net->NewPost(kRequestName, Url(kLoginPath));
   login->PostData = LoginBody(LoginName, Password);
   std::string reply;
-  if (!Fetch(login, kLoginReferer, reply, true)) return;
+  if (!Ask(Referred(login, kLoginReferer), reply)) return;
   const TLoginReply r = ReadLoginReply(reply);
   LoggedIn = r.LoggedIn;
   Credit = r.Credit;
   if (!LoggedIn) return;
+  TNetAction* balance = Referred(Net->NewGet(kRequestName, Url(kCreditPath)), kCreditReferer);
   std::string page;
-  if (Fetch(Net->NewGet(kRequestName, Url(kCreditPath)), kCreditReferer, page, false))
-    Credit = ReadCreditPage(page);
+  if (Net->Perform(balance, page)) Credit = ReadCreditPage(page);
+  Net->ReleaseRequest(balance);
 }
 
 void TEngineThread::DoSend() {
@@ -145,7 +135,7 @@ void TEngineThread::DoSend() {
   TNetAction* send = Net->NewPost(kRequestName, Url(kSendPath));
   send->PostData = SendBody(Text, Flash, Archive, DeliveryReport, Recipients);
   std::string reply;
-  if (!Fetch(send, kSendReferer, reply, true)) return;
+  if (!Ask(Referred(send, kSendReferer), reply)) return;
   const TSendReply r = ReadSendReply(reply);
   Sent = r.Sent;
   Saved = r.Saved;
@@ -155,21 +145,12 @@ void TEngineThread::DoSend() {
 void TEngineThread::DoLogout() {
   if (!Net) return;
   std::string reply;
-  Fetch(Net->NewGet(kRequestName, Url(kLogoutPath)), kLogoutReferer, reply, true);
+  Ask(Referred(Net->NewGet(kRequestName, Url(kLogoutPath)), kLogoutReferer), reply);
 }
 
-bool TEngineThread::Fetch(TNetAction* request, const char* referer, std::string& reply,
-                          bool decides) {
+TNetAction* TEngineThread::Referred(TNetAction* request, const char* referer) const {
   request->Referer = Url(referer);
-  request->AddSecret(Password);
-  const bool done = Net->Perform(request, reply);
-  if (decides) {
-    HttpOK = request->Success;
-    ErrorCode = request->ErrorCode;
-    ErrorText = request->ErrorText;
-  }
-  Net->ReleaseRequest(request);
-  return done;
+  return Masked(request);
 }
 
 }  // namespace smsTelekom
@@ -177,9 +158,7 @@ bool TEngineThread::Fetch(TNetAction* request, const char* referer, std::string&
 TTelekomEngine::TTelekomEngine(TNetEngine* net) : TGatewayEngine(smsTelekom::kFacts, net) {}
 
 void TTelekomEngine::Login(const std::string& login, const std::string& password) {
-  LoginName = login;
-  Password = password;
-  Start(esLogin);
+  StartLogin(login, password);
 }
 
 void TTelekomEngine::Send(const std::string& text, const std::vector<std::string>& recipients,
@@ -197,15 +176,13 @@ void TTelekomEngine::Send(const std::string& text, const std::vector<std::string
 void TTelekomEngine::Logout() { Start(esLogout); }
 
 void TTelekomEngine::LoginDone(const TBaseEngineThread& base) {
-  const auto& worker = Findings(base);
-  CopyCommon(worker);
+  const auto& worker = TakeCommon(base);
   Credit = worker.Credit;
   DeliverLogin(HttpOK, ErrorCode, ErrorText, LoggedIn, Credit);
 }
 
 void TTelekomEngine::SendDone(const TBaseEngineThread& base) {
-  const auto& worker = Findings(base);
-  CopyCommon(worker);
+  const auto& worker = TakeCommon(base);
   Sent = worker.Sent;
   Saved = worker.Saved;
   Credit = worker.Credit;

@@ -88,10 +88,9 @@ class TEngineThread final : public TBaseEngineThread {
   void DoLogin() override;
   void DoSend() override;
   void DoLogout() override;
-  // Performs and releases a request of the portal with that Referer (below TelekomBaseURL);
-  // the reply lands in reply. When the request decides the operation, its outcome becomes
-  // the reported one. Returns the request's success.
-  bool Fetch(TNetAction* request, const char* referer, std::string& reply, bool decides);
+  // A request of the portal with that Referer (below TelekomBaseURL) and the password
+  // masked in the request log.
+  TNetAction* Referred(TNetAction* request, const char* referer) const;
 };
 
 }  // namespace smsTelekom

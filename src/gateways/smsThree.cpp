@@ -46,14 +46,9 @@ const char kSsoEntry[] =
     "26SID%3D_";
 const char kSecurityProcess[] = "/web/my-3/webtext-security-process/";
 
-bool Contains(std::string_view text, std::string_view marker) {
-  return text.find(marker) != std::string_view::npos;
-}
-
 // Group 1 of pattern in text, searched once from its start; "" without a match.
 std::string Group1(std::string_view pattern, std::string_view text) {
-  const std::vector<std::string> groups = MatchRegex(CompileRegex(pattern, true), text);
-  return groups.size() > 1 ? groups[1] : std::string();
+  return MatchGroup1(CompileRegex(pattern, true), text);
 }
 
 // A count as the pages show it: decimal digits only, within the range of an int.
@@ -174,25 +169,24 @@ void TEngineThread::DoLogin() {
     last = Net->NewGet(RequestName, Messaging() + kSsoEntry);
   }
   std::string reply;
-  bool ok = Ask(last, reply);
+  bool ok = Perform(last, reply);
   if (const std::string id = ok ? RequestId(reply) : std::string(); !id.empty()) {
     last = Net->NewPostAfter(RequestName, Web() + "/oam/server/auth_cred_submit", last);
     last->PostData = "username=" + URLEncode(LoginName) + "&password=" + URLEncode(Password) +
                      "&request_id=" + URLEncode(id);
-    last->AddSecret(Password);
-    ok = Ask(last, reply);
+    ok = Perform(Masked(last), reply);
   }
   if (const std::string source = ok ? FrameSource(reply) : std::string(); !source.empty()) {
     FoundSID = SIDOf(source);
     last = Net->NewGetAfter(RequestName, Messaging() + "/" + source, last);
-    ok = Ask(last, reply);
+    ok = Perform(last, reply);
   }
   if (ok) {
     const TLoginReply page = ReadLoginReply(reply);
     if (page.SecurityProcess && State == esLogin) {
       last = Net->NewGetAfter(RequestName,
                               Web() + kSecurityProcess + "send-verification-handler.php", last);
-      SecurityCodeWanted = Ask(last, reply);  // the operator sends the code by SMS now
+      SecurityCodeWanted = Perform(last, reply);  // the operator sends the code by SMS now
     } else if (!page.SecurityProcess) {
       LoggedIn = page.LoggedIn;
       Remaining = page.Remaining;
@@ -220,7 +214,7 @@ void TEngineThread::DoSend() {
       "&StartDateMin=45&EndDateDay=02&EndDateMonth=12&EndDateYear=2008&EndDateHour=20"
       "&EndDateMin=45";
   std::string reply;
-  if (AskOnce(request, reply)) {
+  if (Ask(request, reply)) {
     const TSendReply page = ReadSendReply(reply, Cfg("ThreeNoFreeTextsMarker"));
     SendStatus = page.SendStatus;
     Remaining = page.Remaining;
@@ -233,22 +227,7 @@ void TEngineThread::DoLogout() {
   TNetAction* request = Net->NewGet(RequestName, Web() + "/web/logout.php");
   request->Referer = Messaging() + "/ssomanager.osp";
   std::string reply;
-  AskOnce(request, reply);
-}
-
-bool TEngineThread::AskOnce(TNetAction* request, std::string& reply) {
-  const bool ok = Ask(request, reply);
-  Net->ReleaseRequest(request);
-  return ok;
-}
-
-bool TEngineThread::Ask(TNetAction* request, std::string& reply) {
-  reply.clear();
-  Net->Perform(request, reply);
-  HttpOK = request->Success;
-  ErrorCode = request->ErrorCode;
-  ErrorText = request->ErrorText;
-  return HttpOK;
+  Ask(request, reply);
 }
 
 }  // namespace smsThree
@@ -256,9 +235,7 @@ bool TEngineThread::Ask(TNetAction* request, std::string& reply) {
 TThreeEngine::TThreeEngine(TNetEngine* net) : TGatewayEngine(smsThree::kFacts, net) {}
 
 void TThreeEngine::Login(const std::string& login, const std::string& password) {
-  LoginName = login;
-  Password = password;
-  Start(esLogin);
+  StartLogin(login, password);
 }
 
 void TThreeEngine::Send(const std::string& text, const std::vector<std::string>& recipients) {
@@ -283,8 +260,7 @@ void TThreeEngine::LoginDone(const TBaseEngineThread& base) {
 }
 
 void TThreeEngine::SendDone(const TBaseEngineThread& base) {
-  const auto& worker = Findings(base);
-  CopyCommon(worker);
+  const auto& worker = TakeCommon(base);
   SendStatus = worker.SendStatus;
   Remaining = worker.Remaining;
   DeliverSend(HttpOK, ErrorCode, ErrorText, SendStatus, Remaining);

@@ -75,10 +75,6 @@ class TEngineThread final : public TBaseEngineThread {
  private:
   void Deliver() override;
   void DoLogin() override;
-  // Performs request; its outcome becomes the reported one. False when it failed.
-  bool Ask(TNetAction* request, std::string& reply);
-  // Ask, then releases the request.
-  bool AskOnce(TNetAction* request, std::string& reply);
   void DoSend() override;
   void DoLogout() override;
 };

@@ -134,6 +134,7 @@ void TfrMain::FormCreate(bool logging) {
   connect(ui->tbSetup, &QToolButton::clicked, this, &TfrMain::tbSetupClick);
   connect(ui->bUpravit, &QPushButton::clicked, this, &TfrMain::bUpravitClick);
   connect(ui->tbAbout, &QToolButton::clicked, this, &TfrMain::sbAboutClick);
+  connect(ui->tbExport, &QToolButton::clicked, this, &TfrMain::tbExportClick);
   connect(ui->tbExtra, &QToolButton::clicked, this, [this] { WideWindow(ui->tbExtra); });
   for (TClickLabel* label : {ui->lAdresar, ui->lHistoria, ui->lSablony})
     connect(label, &TClickLabel::clicked, this, [this, label] { WideWindow(label); });

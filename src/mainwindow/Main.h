@@ -18,6 +18,7 @@
 #include "store/Merge.h"
 #include "store/Profile.h"
 #include "store/Setup.h"
+#include "windows/ExImport.h"
 #include "windows/Kontakt.h"
 #include "windows/MainHost.h"
 #include "windows/Profile.h"
@@ -46,7 +47,11 @@ class TfrMain;
 // The caption of the main window and the tray icon.
 extern const char* const kMainCaption;
 
-class TfrMain : public QWidget, public IMainHost, public ISendFront, public IContactBook {
+class TfrMain : public QWidget,
+                public IMainHost,
+                public ISendFront,
+                public IContactBook,
+                public IExportHost {
   Q_OBJECT
  public:
   // logging: the HTTP engine writes request logs ("-log" as the first argument).
@@ -74,8 +79,8 @@ class TfrMain : public QWidget, public IMainHost, public ISendFront, public ICon
   void SetProfileName(const std::string& name) { ProfileName_ = name; }
   // How tbSwitchClick shows the profile dialog (modally unless a test drives it).
   void SetProfileDialogRunner(ProfileDialogRunner runner) { runProfileDialog_ = std::move(runner); }
-  // How the accounts manager, the settings and the about window are shown (modally unless a
-  // test drives them).
+  // How the accounts manager, the settings, the about and the import and export window are shown
+  // (modally unless a test drives them).
   using ModalRunner = std::function<int(QDialog&)>;
   void SetModalRunner(ModalRunner runner) { runModal_ = std::move(runner); }
 
@@ -106,6 +111,8 @@ class TfrMain : public QWidget, public IMainHost, public ISendFront, public ICon
   void bUpravitClick();
   void tbSetupClick();
   void sbAboutClick();
+  // The import and export window (toolbar button and Ctrl+E).
+  void tbExportClick();
   void cbListChange();
   void ShowNoAccount();
 
@@ -207,6 +214,11 @@ class TfrMain : public QWidget, public IMainHost, public ISendFront, public ICon
   void SaveLists() override { SaveAllPlus(); }
   void ClearMessage() override;
   void GreyMessage() override;
+
+  // IExportHost
+  std::vector<ListEntry> ExportEntries(TExportItem list) const override;
+  void AppendImported(TExportItem list, const std::vector<ListEntry>& entries) override;
+  void ProfileReplaced() override;
 
   // Sort state of a list: column -1 is none.
   struct TSortState {

@@ -46,3 +46,82 @@ std::string MakeProfileKey();
 // stored text that is not well-formed Base64 reads back as empty.
 std::string EncryptPassword(std::string_view plain);
 std::string DecryptPassword(std::string_view stored);
+
+// ---- The sealed file of a protected profile --------------------------------------------
+//
+// A protected profile's file holds its text encrypted and authenticated with a key derived
+// from its password, so that the file tells nothing without the password and a wrong
+// password or a changed byte is told, never read as some other text. Numbers little-endian:
+//
+//   0  8 bytes  "\x89Poslik\n"
+//   8  1        format version: 1
+//   9  1        key derivation: 1 = Argon2id (version 1.3), 32-byte master key
+//  10  1        cipher: 1 = XChaCha20-Poly1305 (IETF), 16-byte tag
+//  11  1        0
+//  12  4        Argon2id passes
+//  16  4        Argon2id memory in KiB
+//  20 16        salt
+//  36 24        nonce
+//  60 16        password check: a second key derived from the master key
+//  76 16        BLAKE2b digest of bytes 0 to 75, which tells a damaged header from a wrong
+//               password
+//  92 ...       the text encrypted, with its tag; bytes 0 to 91 are authenticated with it
+//
+// The cipher's key and the password check come from the master key through BLAKE2b with
+// their own numbers, so the check shows whether a password is right without telling the key.
+
+inline constexpr size_t kSealHeaderSize = 92;
+
+// The derivation's parameters, as the header holds them.
+struct TSealParams {
+  uint32_t Passes = 0;
+  uint32_t MemoryKiB = 0;
+  std::array<unsigned char, 16> Salt{};
+  bool operator==(const TSealParams&) const = default;
+};
+
+// The parameters of a new seal: a fresh random salt; 3 passes over 64 MiB.
+TSealParams NewSealParams();
+
+// How opening a sealed file went (see UnsealProfile).
+enum class TUnseal { Opened, WrongKey, Damaged };
+
+// The key of a sealed file, derived from its password. Wiped when it ends.
+class TSealKey {
+ public:
+  TSealKey() = default;
+  ~TSealKey();
+  TSealKey(const TSealKey& other);
+  TSealKey& operator=(const TSealKey& other);
+
+  // Derives the key from password (Windows-1250 bytes) with params; false when that failed
+  // (the memory it needs could not be had). Every copy made on the way is wiped.
+  bool Derive(std::string_view password, const TSealParams& params);
+  bool Valid() const { return valid_; }
+  const TSealParams& Params() const { return params_; }
+
+ private:
+  friend bool SealProfile(std::string_view text, const TSealKey& key, std::string& file);
+  friend TUnseal UnsealProfile(std::string_view file, const TSealKey& key, std::string& text);
+  void Clear();
+
+  TSealParams params_;
+  std::array<unsigned char, 32> cipherKey_{};
+  std::array<unsigned char, 16> check_{};
+  bool valid_ = false;
+};
+
+// Whether the bytes of a file begin as a sealed file does.
+bool IsSealedFile(std::string_view file);
+// The derivation's parameters from a sealed file's header; false when the header is damaged
+// or names a format, derivation or cost that this program does not read.
+bool ReadSealParams(std::string_view file, TSealParams& params);
+// The file of text sealed with key under a fresh nonce; false if sealing failed.
+bool SealProfile(std::string_view text, const TSealKey& key, std::string& file);
+// Opens a sealed file with key (derived with the file's parameters): Opened with its text,
+// WrongKey when the key is not the file's (the password check differs), Damaged when the
+// header is damaged or the text fails its authentication.
+TUnseal UnsealProfile(std::string_view file, const TSealKey& key, std::string& text);
+
+// Overwrites the text's bytes with zeros in a way no optimiser removes, then empties it.
+void Wipe(std::string& text);

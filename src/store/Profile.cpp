@@ -22,7 +22,9 @@
 #include "core/CodePage.h"
 #include "core/Funkcie.h"
 #include "core/Platform.h"
+#include "core/PrivateFiles.h"
 #include "store/Ciphers.h"
+#include "store/ProfileSeal.h"
 
 namespace {
 
@@ -63,9 +65,11 @@ QByteArray Native(const QString& path) { return QFile::encodeName(path); }
 // made, shows the fatal message, runs the fatal exit and returns false.
 bool EnsureProfilesDir(QString& dir) {
   dir = DataDir() + QStringLiteral("profiles/");
-  if (QFileInfo(dir).isDir() || ::mkdir(Native(dir).constData(), 0700) == 0 ||
-      QFileInfo(dir).isDir())
+  if (QFileInfo(dir).isDir()) {
+    NarrowToPrivateDir(dir);
     return true;
+  }
+  if (::mkdir(Native(dir).constData(), 0700) == 0 || QFileInfo(dir).isDir()) return true;
   const std::string text =
       Utf8ToCp1250("Chyba pri vytváraní adresára určeného pre profily programu!\r\n(") +
       ToCp1250(dir) + Utf8ToCp1250(")\r\nAplikácia bude ukončená.");
@@ -157,6 +161,28 @@ bool ReadAll(int fd, std::string& data, size_t expected) {
   return true;
 }
 
+// The whole of a regular file open as fd; false for anything else (a FIFO, a folder).
+bool ReadRegularFile(int fd, std::string& data) {
+  struct stat info {};
+  return ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+         ReadAll(fd, data, size_t(std::max<off_t>(info.st_size, 0)));
+}
+
+// The bytes of the file at path as they are (a sealed file is told by them); false when it
+// is missing, no regular file or cannot be read. Never waits on a FIFO.
+bool ReadFileBytes(const QString& path, std::string& data) {
+  const int fd = ::open(Native(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool read = ReadRegularFile(fd, data);
+  ::close(fd);
+  return read;
+}
+
+bool IsSealedAt(const QString& path) {
+  std::string data;
+  return ReadFileBytes(path, data) && IsSealedFile(data);
+}
+
 // Profile text starts with a section line (every document that holds anything writes one
 // first) and holds no NUL: a file deciphered with another key, or not a profile at all,
 // gives bytes that pass neither.
@@ -181,17 +207,15 @@ std::unique_ptr<TMemStreamIniFile> ReadProfileFile(const QString& path, bool loo
     struct stat link {};
     if (looking || errno != ENOENT || ::lstat(native.constData(), &link) == 0) return failed();
     // A new profile: an empty file is a valid, empty profile.
-    fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    fd = OpenPrivateFile(path, O_WRONLY | O_CREAT | O_EXCL);
     if (fd < 0) return failed();
     ::close(fd);
     return doc;
   }
-  struct stat info {};
   std::string data;
-  const bool read = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
-                    ReadAll(fd, data, size_t(std::max<off_t>(info.st_size, 0)));
+  const bool read = ReadRegularFile(fd, data);
   ::close(fd);
-  if (!read || !ApplyProfileCipher(data, MakeProfileKey())) return failed();
+  if (!read || !DecodeProfileFile(path, data)) return failed();
   doc->LoadOwned(std::move(data));
   if (!IsProfileText(doc->LoadedText(), *doc)) return failed();
   return doc;
@@ -212,7 +236,7 @@ bool WriteAllTo(int fd, std::string_view data) {
 // the link), reaches the disk and is renamed over the file, so the old file stays whole
 // until the new one is complete.
 bool WriteProfileFile(const QString& path, std::string text) {
-  if (!ApplyProfileCipher(text, MakeProfileKey())) return false;
+  if (!EncodeProfileFile(path, text)) return false;
   QByteArray target = Native(path);
   if (const QFileInfo info(path); info.isSymLink()) {
     const QString resolved = info.canonicalFilePath();
@@ -221,8 +245,7 @@ bool WriteProfileFile(const QString& path, std::string text) {
   }
   const QByteArray temp = target + kTempSuffix;
   ::unlink(temp.constData());  // what a killed save left behind
-  const int fd =
-      ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+  const int fd = OpenPrivateFile(QFile::decodeName(temp), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW);
   if (fd < 0) return false;
   bool ok = WriteAllTo(fd, text) && ::fsync(fd) == 0;
   ok = ::close(fd) == 0 && ok;
@@ -231,6 +254,7 @@ bool WriteProfileFile(const QString& path, std::string text) {
     ::unlink(temp.constData());
     return false;
   }
+  ProfileFileWritten(path);
   // The rename itself reaches the disk with the folder.
   const QByteArray folder = Native(QFileInfo(QFile::decodeName(target)).absolutePath());
   if (const int dirFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -372,9 +396,13 @@ bool SaveProfile(const std::string& name, const TMemStreamIniFile& doc) {
   return true;
 }
 
-TChangeOutcome ChangeProfile(const std::string& name,
-                             const std::function<bool(TMemStreamIniFile&)>& change,
-                             TProfileStamp* stamp) {
+namespace {
+
+// ChangeProfile; with rewrite the file is written even when its text stays the same (a
+// protected profile of the older form is then sealed).
+TChangeOutcome ChangeProfileFile(const std::string& name,
+                                 const std::function<bool(TMemStreamIniFile&)>& change,
+                                 TProfileStamp* stamp, bool rewrite) {
   QString path;
   if (!ProfilePath(name, path, false)) return TChangeOutcome::Failed;
   const TProfileLock lock(path);
@@ -385,9 +413,9 @@ TChangeOutcome ChangeProfile(const std::string& name,
   const auto outcome = [&] {
     const std::unique_ptr<TMemStreamIniFile> doc = ReadProfileFile(path);
     if (doc->LoadFailed()) return TChangeOutcome::Failed;  // the load message was shown
-    if (!change(*doc) || !doc->Changed()) return TChangeOutcome::Unchanged;
+    if (!change(*doc) || (!rewrite && !doc->Changed())) return TChangeOutcome::Unchanged;
     std::string text = doc->SaveToStream();
-    if (text == doc->LoadedText()) return TChangeOutcome::Unchanged;
+    if (!rewrite && text == doc->LoadedText()) return TChangeOutcome::Unchanged;
     if (!WriteProfileFile(path, std::move(text))) {
       ShowSaveError();
       return TChangeOutcome::Failed;
@@ -396,6 +424,14 @@ TChangeOutcome ChangeProfile(const std::string& name,
   }();
   if (stamp) *stamp = ProfileStampOf(name);
   return outcome;
+}
+
+}  // namespace
+
+TChangeOutcome ChangeProfile(const std::string& name,
+                             const std::function<bool(TMemStreamIniFile&)>& change,
+                             TProfileStamp* stamp) {
+  return ChangeProfileFile(name, change, stamp, false);
 }
 
 std::vector<std::string> ListProfiles(const QString& folder, const QString& mask) {
@@ -424,12 +460,49 @@ bool ProfilePasswordMatches(const TMemStreamIniFile& doc, const std::string& typ
 
 bool IsProfileProtected(const std::string& name) {
   if (!IsValidProfileName(name)) return false;
+  if (IsSealedAt(GetProfileFileName(name))) return true;
   return LoadProfile(name)->ReadBool("Setup", "Security", false);
+}
+
+bool IsProfileSealed(const std::string& name) {
+  return IsValidProfileName(name) && IsSealedAt(GetProfileFileName(name));
+}
+
+TUnlock UnlockProfile(const std::string& name, const std::string& typed) {
+  if (!IsValidProfileName(name)) {
+    ShowLoadError();
+    return TUnlock::Damaged;
+  }
+  const QString path = GetProfileFileName(name);
+  std::string data;
+  if (ReadFileBytes(path, data) && IsSealedFile(data)) {
+    const TUnlock unlocked = UnlockSealedFile(path, data, typed);
+    if (unlocked == TUnlock::Damaged) ShowLoadError();
+    return unlocked;
+  }
+  const auto doc = LoadProfile(name);
+  if (doc->LoadFailed()) return TUnlock::Damaged;  // the load message was shown
+  if (!doc->ReadBool("Setup", "Security", false)) return TUnlock::Opened;
+  if (!ProfilePasswordMatches(*doc, typed)) return TUnlock::WrongPassword;
+  // A protected profile of the older form is sealed at once: its file gives the password
+  // away to anyone who can read it. It is written as the file holds it now.
+  if (IsProtectedProfileText(doc->SaveToStream()))
+    ChangeProfileFile(
+        name, [](TMemStreamIniFile&) { return true; }, nullptr, true);
+  return TUnlock::Opened;
+}
+
+bool CheckProfilePassword(const std::string& name, const std::string& typed) {
+  if (!IsValidProfileName(name)) return false;
+  std::string data;
+  if (ReadFileBytes(GetProfileFileName(name), data) && IsSealedFile(data))
+    return IsSealPassword(data, typed);
+  return ProfilePasswordMatches(*LoadProfile(name), typed);
 }
 
 std::string FindAutoProfile(std::unique_ptr<TMemStreamIniFile>* opened) {
   const std::vector<std::string> names = ListProfiles(GetProfilesDir(), QStringLiteral("*.dat"));
-  if (names.size() != 1) return {};
+  if (names.size() != 1 || IsSealedAt(GetProfileFileName(names.front()))) return {};
   std::unique_ptr<TMemStreamIniFile> doc = LoadProfile(names.front());
   if (doc->ReadBool("Setup", "Security", false)) return {};
   if (opened) *opened = std::move(doc);
@@ -460,7 +533,8 @@ std::string ReadLastProfile() {
 void WriteLastProfile(const std::string& name) {
   if (!IsValidProfileName(name)) return;
   QSaveFile file(DataDir() + QStringLiteral("settings.xml"));
-  if (!file.open(QIODevice::WriteOnly)) return;
+  // The new file is the temporary one, which takes the old one's place at the commit.
+  if (!file.open(QIODevice::WriteOnly) || !MakePrivate(file.handle())) return;
   QXmlStreamWriter xml(&file);
   xml.setAutoFormatting(true);
   xml.writeStartDocument(QStringLiteral("1.0"));

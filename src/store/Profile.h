@@ -21,6 +21,7 @@
 
 #include "store/Ciphers.h"
 #include "store/MemStreamIniFile.h"
+#include "store/ProfileSeal.h"
 
 // Why a text cannot name a profile.
 enum class TProfileNameProblem {
@@ -47,8 +48,11 @@ QString GetProfilesDir();
 // GetProfilesDir() + the name's UTF-8 form + ".dat"; empty for a refused name.
 QString GetProfileFileName(const std::string& name);
 
-// Reads and deciphers the profile's file into a fresh document. A missing file is created
-// empty (no message). A file that cannot be created or read, one that is no regular file (a
+// Reads and deciphers the profile's file into a fresh document (ProfileSeal.h: a protected
+// profile's sealed file reads once its password has been given to UnlockProfile, or once this
+// process wrote it; else, or when it was changed, it fails as a file that cannot be read).
+// A missing file is created empty (no message). A file that cannot be created or read, one
+// that is no regular file (a
 // FIFO is refused without waiting on it), a non-empty file that does not decipher to profile
 // text (a NUL in it, or no section line: another key, or no profile at all), a refused name
 // or a missing profiles folder show "Načítavanie profilu" and give an empty document marked
@@ -65,7 +69,8 @@ struct TProfileStamp {
 };
 // The stamp of the profile's file now (all zero with size -1 when it cannot be looked at).
 TProfileStamp ProfileStampOf(const std::string& name);
-// Enciphers the document into the profile's file atomically, under the profile's lock: the
+// Enciphers the document into the profile's file (sealed for a protected profile)
+// atomically, under the profile's lock: the
 // new text goes to a temporary file beside it (which replaces any left by a killed save),
 // reaches the disk and then takes the old file's place. Refuses a document whose load failed
 // and a refused name. Every failure shows "Ukladanie profilu" and returns false.
@@ -90,17 +95,30 @@ TChangeOutcome ChangeProfile(const std::string& name,
 // How long a change waits for another process's change of the same profile to end.
 inline constexpr int kProfileLockWaitMs = 20000;
 
-// The password check of a protected profile: the cipher text of the typed password
-// (Windows-1250) against the stored one ("Setup" "Pass"), as read from the document.
+// The password check of a protected profile of the older form: the cipher text of the typed
+// password (Windows-1250) against the stored one ("Setup" "Pass"), as read from the document.
 bool ProfilePasswordMatches(const std::string& storedCipher, const std::string& typed);
 bool ProfilePasswordMatches(const TMemStreamIniFile& doc, const std::string& typed);
+
+// Opens a protected profile for this run with the password typed (Windows-1250): a sealed
+// file's key is derived from it and held, so that the profile loads and saves as any other;
+// a protected profile of the older form is checked against its stored password and sealed
+// at once. An unprotected profile opens without a password. Damaged (the file cannot be
+// read, or a sealed file was changed) has shown the load message.
+TUnlock UnlockProfile(const std::string& name, const std::string& typed);
+// Whether typed is the password of the protected profile, holding nothing and writing
+// nothing (the checks before renaming and deleting).
+bool CheckProfilePassword(const std::string& name, const std::string& typed);
 
 // The names of the profile files in folder that match mask (callers pass "*.dat"): files
 // only, hidden ones included, extension ".dat" in any case, name up to the last ".", in the
 // file system's order. Files whose names are no valid profile names are left out.
 std::vector<std::string> ListProfiles(const QString& folder, const QString& mask);
-// "Setup"/"Security" of that profile (false for a refused name).
+// Whether that profile asks for its password: a sealed file always, a file of the older form
+// by its "Setup"/"Security" (false for a refused name).
 bool IsProfileProtected(const std::string& name);
+// Whether that profile's file is a sealed one, which reads only once unlocked (UnlockProfile).
+bool IsProfileSealed(const std::string& name);
 // The only profile when there is exactly one and it is not protected; else empty. The
 // document read to decide is handed to opened, when given, so that it is read only once.
 std::string FindAutoProfile(std::unique_ptr<TMemStreamIniFile>* opened = nullptr);

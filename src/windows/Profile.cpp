@@ -1,13 +1,18 @@
 #include "windows/Profile.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QCollator>
 #include <QFile>
 #include <QPainter>
 #include <QPainterPath>
+#include <cerrno>
 
 #include "core/CodePage.h"
 #include "core/Funkcie.h"
 #include "core/Platform.h"
+#include "core/PrivateFiles.h"
 #include "store/Profile.h"
 #include "ui_Profile.h"
 #include "windows/LayoutScale.h"
@@ -116,7 +121,6 @@ void TfrProfile::ReloadProfiles(const std::string& name) {
         it == profiles_.end() ? 0 : static_cast<int>(it - profiles_.begin()));
     ActiveProfileChange();
   } else {
-    StoredPass_.clear();
     ProfileProtected_ = false;
     ui->cbProfiles->setEnabled(false);
     ui->cbActions->setEnabled(false);
@@ -129,9 +133,8 @@ void TfrProfile::ActiveProfileChange() {
   const int index = ui->cbProfiles->currentIndex();
   if (index < 0 || index >= static_cast<int>(profiles_.size())) return;
   SelectedProfile_ = profiles_[static_cast<size_t>(index)];
-  const auto doc = LoadProfile(SelectedProfile_);
-  ProfileProtected_ = doc->ReadBool("Setup", "Security", false);
-  StoredPass_ = doc->ReadString("Setup", "Pass", "");
+  // A sealed profile says so without its password; the older form by its settings.
+  ProfileProtected_ = IsProfileProtected(SelectedProfile_);
   ui->lePassword->setEnabled(ProfileProtected_);
   ui->leNewNamePassword->setEnabled(ProfileProtected_);
   ui->leDeletePassword->setEnabled(ProfileProtected_);
@@ -161,15 +164,25 @@ bool TfrProfile::IsListed(const std::string& name) const {
 }
 
 bool TfrProfile::PasswordMatches(const QString& typed) const {
-  return ProfilePasswordMatches(StoredPass_, ToCp1250(typed));
+  std::string password = ToCp1250(typed);
+  const bool matches = CheckProfilePassword(SelectedProfile_, password);
+  Wipe(password);
+  return matches;
 }
 
 void TfrProfile::bOKClick() {
-  if (ProfileProtected_ && !PasswordMatches(ui->lePassword->text())) {
-    Say("Načítanie profilu", "Neplatné heslo!", MsgKind::Warning);
-    ui->lePassword->clear();
-    ui->lePassword->setFocus();
-    return;
+  if (ProfileProtected_) {
+    std::string password = ToCp1250(ui->lePassword->text());
+    const TUnlock unlocked = UnlockProfile(SelectedProfile_, password);
+    Wipe(password);
+    if (unlocked != TUnlock::Opened) {
+      // A damaged file has been told by the store.
+      if (unlocked == TUnlock::WrongPassword)
+        Say("Načítanie profilu", "Neplatné heslo!", MsgKind::Warning);
+      ui->lePassword->clear();
+      ui->lePassword->setFocus();
+      return;
+    }
   }
   WriteLastProfile(SelectedProfile_);
   accept();
@@ -190,12 +203,11 @@ void TfrProfile::bNewOKClick() {
   if (ProfileNameProblem(TrimmedQText(ui->leNewProfile->text())) != TProfileNameProblem::None)
     return refuse("Nepodarilo sa vytvoriť profil!", MsgKind::Error);
   // Never over a file that is there already (made by another process since the list).
-  QFile file(GetProfileFileName(name));
-  if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly,
-                 QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-    return file.exists() ? refuse("Takýto profil už existuje!", MsgKind::Warning)
-                         : refuse("Nepodarilo sa vytvoriť profil!", MsgKind::Error);
-  file.close();
+  const int file = OpenPrivateFile(GetProfileFileName(name), O_WRONLY | O_CREAT | O_EXCL);
+  if (file < 0)
+    return errno == EEXIST ? refuse("Takýto profil už existuje!", MsgKind::Warning)
+                           : refuse("Nepodarilo sa vytvoriť profil!", MsgKind::Error);
+  ::close(file);
 
   const QString password = ui->leNewProfilePassword->text();
   if (!password.isEmpty())

@@ -44,7 +44,6 @@ class TfrProfile : public QDialog {
   std::unique_ptr<Ui::TfrProfile> ui;
   std::vector<std::string> profiles_;  // the names behind the items of cbProfiles
   std::string SelectedProfile_;
-  std::string StoredPass_;
   bool ProfileProtected_ = false;
 };
 

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QDesktopServices>
-#include <QFileDialog>
 #include <QFontDatabase>
 #include <QInputDialog>
 #include <QUrl>
@@ -104,20 +103,50 @@ bool QtDialogs::inputBox(const std::string& caption, const std::string& prompt,
   return ok;
 }
 
-bool QtDialogs::openFileName(const std::string& caption, const QString& filter, QString& path) {
-  const QString chosen =
-      QFileDialog::getOpenFileName(DialogParent(), FromCp1250(caption), path, filter);
-  if (chosen.isEmpty()) return false;
-  path = chosen;
+std::unique_ptr<QFileDialog> BuildFileDialog(platform::FileDialogRequest& request, bool save,
+                                             QWidget* parent) {
+  auto dialog = std::make_unique<QFileDialog>(parent, FromCp1250(request.caption), request.path);
+  // Qt's own dialog: a desktop's dialog may not tell the change of type while it is open,
+  // and the default suffix follows the type.
+  dialog->setOption(QFileDialog::DontUseNativeDialog);
+  dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dialog->setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  if (!request.filters.isEmpty()) {
+    dialog->setNameFilters(request.filters);
+    if (request.filterIndex >= 1 && request.filterIndex <= request.filters.size())
+      dialog->selectNameFilter(request.filters[request.filterIndex - 1]);
+  }
+  dialog->setDefaultSuffix(request.defaultSuffix);
+  QFileDialog* shown = dialog.get();
+  QObject::connect(shown, &QFileDialog::filterSelected, shown, [&request, shown](const QString& f) {
+    request.filterIndex = int(request.filters.indexOf(f)) + 1;
+    if (!request.typeChanged) return;
+    request.typeChanged(request);
+    shown->setDefaultSuffix(request.defaultSuffix);
+  });
+  return dialog;
+}
+
+bool TakeFileDialogAnswer(const QFileDialog& dialog, int result,
+                          platform::FileDialogRequest& request) {
+  const QStringList chosen = dialog.selectedFiles();
+  if (result != QDialog::Accepted || chosen.isEmpty() || chosen.first().isEmpty()) return false;
+  request.path = chosen.first();
+  const qsizetype type = request.filters.indexOf(dialog.selectedNameFilter());
+  if (type >= 0) request.filterIndex = int(type) + 1;
   return true;
 }
 
-bool QtDialogs::saveFileName(const std::string& caption, const QString& filter, QString& path) {
-  const QString chosen =
-      QFileDialog::getSaveFileName(DialogParent(), FromCp1250(caption), path, filter);
-  if (chosen.isEmpty()) return false;
-  path = chosen;
-  return true;
+bool QtDialogs::openFileName(platform::FileDialogRequest& request) {
+  auto dialog = BuildFileDialog(request, false, DialogParent());
+  const int result = dialog->exec();
+  return TakeFileDialogAnswer(*dialog, result, request);
+}
+
+bool QtDialogs::saveFileName(platform::FileDialogRequest& request) {
+  auto dialog = BuildFileDialog(request, true, DialogParent());
+  const int result = dialog->exec();
+  return TakeFileDialogAnswer(*dialog, result, request);
 }
 
 bool QtDialogs::openUrl(const std::string& url) {

@@ -2,6 +2,7 @@
 // The desktop's message boxes, input box, file dialogs and browser, and the installed fonts,
 // behind the platform layer. main() installs them; tests keep the scripted fake.
 
+#include <QFileDialog>
 #include <QMessageBox>
 #include <memory>
 
@@ -12,8 +13,8 @@ class QtDialogs : public platform::Dialogs {
   platform::Answer message(const std::string& heading, const std::string& text,
                            platform::MsgKind kind, platform::Buttons buttons) override;
   bool inputBox(const std::string& caption, const std::string& prompt, std::string& value) override;
-  bool openFileName(const std::string& caption, const QString& filter, QString& path) override;
-  bool saveFileName(const std::string& caption, const QString& filter, QString& path) override;
+  bool openFileName(platform::FileDialogRequest& request) override;
+  bool saveFileName(platform::FileDialogRequest& request) override;
   bool openUrl(const std::string& url) override;
 };
 
@@ -31,6 +32,17 @@ std::unique_ptr<QMessageBox> BuildMessageBox(const std::string& heading, const s
                                              QWidget* parent = nullptr);
 // The answer for the button a message box was closed with (Escape gives the safe answer).
 platform::Answer AnswerFor(QMessageBox::StandardButton pressed, platform::Buttons buttons);
+
+// The file dialog that openFileName() or saveFileName() shows, built but not run: the title,
+// the types with the request's one selected, the default suffix, opening an existing file or
+// saving with a question before an existing file is replaced. Selecting another type runs
+// the request's typeChanged and takes its default suffix; the request must outlive the
+// dialog.
+std::unique_ptr<QFileDialog> BuildFileDialog(platform::FileDialogRequest& request, bool save,
+                                             QWidget* parent = nullptr);
+// What a dialog built so was closed with, into the request: false when it was cancelled.
+bool TakeFileDialogAnswer(const QFileDialog& dialog, int result,
+                          platform::FileDialogRequest& request);
 
 // Installs QtDialogs and QtFacts as the program's platform layer.
 void InstallQtPlatform();

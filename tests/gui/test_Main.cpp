@@ -305,7 +305,7 @@ TEST_F(MainWindow, EveryControlIsThereWithItsTextsAndHints) {
     QObject::disconnect(c);
     EXPECT_EQ(clicks, 1) << button;
   }
-  EXPECT_EQ(shown, (std::vector<std::string>{"TfrSetup", "TfrAbout"}));
+  EXPECT_EQ(shown, (std::vector<std::string>{"TfrSetup", "TfrExport", "TfrAbout"}));
   Get<QAbstractButton>(*frMain, "bUpravit")->click();
   EXPECT_EQ(shown.back(), "TfrKonta");
 }

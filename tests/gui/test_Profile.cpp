@@ -180,6 +180,64 @@ TEST_F(ProfileDialog, ProfileCreatedWithPasswordIsProtected) {
   auto doc = LoadProfile("S");
   EXPECT_EQ(doc->ReadString("Setup", "Pass", ""), EncryptPassword("abc"));
   EXPECT_NE(doc->ReadString("Setup", "Pass", ""), "abc");
+  // The file is sealed with the password and holds it in no form.
+  QFile file(GetProfileFileName("S"));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const std::string raw = file.readAll().toStdString();
+  EXPECT_TRUE(IsSealedFile(raw));
+  EXPECT_EQ(raw.find(EncryptPassword("abc")), std::string::npos);
+}
+
+// A later run holds no key: OK opens a sealed profile with its password, and one of the older
+// form, which it seals; a sealed file that was changed is told and keeps the dialog open.
+TEST_F(ProfileDialog, OpensSealedProfilesAndThoseOfTheOlderForm) {
+  MakeProfile("Tajny", "heslo");
+  {
+    TMemStreamIniFile older;
+    older.WriteBool("Setup", "Security", true);
+    older.WriteString("Setup", "Pass", EncryptPassword("stare"));
+    std::string bytes = older.SaveToStream();
+    ASSERT_TRUE(ApplyProfileCipher(bytes, MakeProfileKey()));
+    QFile file(GetProfileFileName("Stary"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes.data(), qint64(bytes.size()));
+  }
+  ForgetProfileKeys();
+  auto open = [this](const char* name, const char* password) {
+    auto d = std::make_unique<TfrProfile>();
+    d->show();
+    Profiles(*d)->setCurrentText(U(name));
+    EXPECT_TRUE(d->ProfileProtected()) << name;
+    Edit(*d, "lePassword")->setText(U(password));
+    Click(*d, "bOK");
+    return d;
+  };
+  EXPECT_NE(open("Tajny", "zle")->result(), QDialog::Accepted);
+  ExpectOneMessage("Načítanie profilu", "Neplatné heslo!", MsgKind::Warning);
+  EXPECT_EQ(open("Tajny", "heslo")->result(), QDialog::Accepted);
+  EXPECT_EQ(LoadProfile("Tajny")->ReadString("Setup", "Marker", ""), "Tajny");
+
+  EXPECT_NE(open("Stary", "zle")->result(), QDialog::Accepted);
+  ExpectOneMessage("Načítanie profilu", "Neplatné heslo!", MsgKind::Warning);
+  EXPECT_EQ(open("Stary", "stare")->result(), QDialog::Accepted);
+  QFile stary(GetProfileFileName("Stary"));
+  ASSERT_TRUE(stary.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(IsSealedFile(stary.readAll().toStdString()));
+  EXPECT_TRUE(platform.dialogs().messages().empty());
+
+  QFile tajny(GetProfileFileName("Tajny"));
+  ASSERT_TRUE(tajny.open(QIODevice::ReadWrite));
+  QByteArray bytes = tajny.readAll();
+  bytes[bytes.size() - 1] = char(bytes[bytes.size() - 1] ^ 1);
+  tajny.seek(0);
+  tajny.write(bytes);
+  tajny.close();
+  ForgetProfileKeys();
+  const auto d = open("Tajny", "heslo");
+  EXPECT_NE(d->result(), QDialog::Accepted);
+  EXPECT_FALSE(d->isHidden());
+  ExpectOneMessage("Načítavanie profilu", "Nepodarilo sa načítať súbor profilu s nastaveniami!",
+                   MsgKind::Error);
 }
 
 TEST_F(ProfileDialog, RenameChecksThePasswordOnlyOfAProtectedProfile) {

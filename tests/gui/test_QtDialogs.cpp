@@ -5,6 +5,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
 #include <QFontDatabase>
 #include <QPushButton>
 #include <QUrl>
@@ -86,6 +88,44 @@ TEST(QtDialogs, OnlyWebAddressesReachTheBrowser) {
   EXPECT_EQ(sink.opened[1], QUrl(QStringLiteral("https://www.telekom.sk/sms")));
   for (const char* scheme : {"http", "https", "file", "ftp", "javascript", "mailto"})
     QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+}
+
+TEST(QtDialogs, AFileDialogCarriesItsTitleTypesAndSuffixAndFollowsAChangeOfType) {
+  platform::FileDialogRequest request;
+  request.caption = Utf8ToCp1250("Exportovať do");
+  request.filters = {QStringLiteral("vCard 3.0 (*.vcf)"), QStringLiteral("vCard 2.1 (*.vcf)"),
+                     QStringLiteral("CSV (*.csv)")};
+  request.filterIndex = 2;
+  request.defaultSuffix = QStringLiteral("vcf");
+  std::vector<int> changes;
+  request.typeChanged = [&changes](platform::FileDialogRequest& r) {
+    changes.push_back(r.filterIndex);
+    r.defaultSuffix = r.filterIndex == 3 ? QStringLiteral("csv") : QString();
+  };
+  auto save = BuildFileDialog(request, true);
+  EXPECT_EQ(save->windowTitle(), QString::fromUtf8("Exportovať do"));
+  EXPECT_EQ(save->acceptMode(), QFileDialog::AcceptSave);
+  EXPECT_FALSE(save->testOption(QFileDialog::DontConfirmOverwrite)) << "asks before replacing";
+  EXPECT_EQ(save->nameFilters(), request.filters);
+  EXPECT_EQ(save->selectedNameFilter(), request.filters[1]);
+  EXPECT_EQ(save->defaultSuffix(), QStringLiteral("vcf"));
+
+  save->selectNameFilter(request.filters[2]);
+  Q_EMIT save->filterSelected(request.filters[2]);
+  EXPECT_EQ(changes, std::vector<int>{3});
+  EXPECT_EQ(save->defaultSuffix(), QStringLiteral("csv"));
+
+  EXPECT_FALSE(TakeFileDialogAnswer(*save, QDialog::Rejected, request));
+  EXPECT_EQ(request.path, QString());
+  const QString chosen = QDir::tempPath() + QStringLiteral("/kontakty.csv");
+  save->selectFile(chosen);
+  EXPECT_TRUE(TakeFileDialogAnswer(*save, QDialog::Accepted, request));
+  EXPECT_EQ(request.path, chosen);
+  EXPECT_EQ(request.filterIndex, 3);
+
+  auto open = BuildFileDialog(request, false);
+  EXPECT_EQ(open->acceptMode(), QFileDialog::AcceptOpen);
+  EXPECT_EQ(open->fileMode(), QFileDialog::ExistingFile) << "only an existing file";
 }
 
 TEST(QtDialogs, FactsListTheInstalledFontFamilies) {

@@ -146,7 +146,7 @@ TEST_F(SendWindow, ASlowSendKeepsTheWindowTurningAndACancelStillShowsItsReport) 
   ASSERT_TRUE(WaitFor([&] { return Page() == 1; }, 10000)) << "the report came back";
   ASSERT_TRUE(Finished());
   EXPECT_TRUE(Log().contains(U("Správa bola úspešne odoslaná!"))) << Log().toStdString();
-  EXPECT_EQ(Get<QTreeWidget>("lvHistory")->topLevelItemCount(), 1);
+  EXPECT_EQ(HistoryRows(), 1);
 }
 
 // Enter on a focused button presses it; a result puts the focus on "OK", and Enter or Escape
@@ -192,7 +192,7 @@ TEST_F(SendWindow, HistoryOffAddsNoRowButTheMessageIsStillClearedOrGreyed) {
     Click("bOdoslat");
     ASSERT_TRUE(Finished());
     EXPECT_TRUE(Log().contains(U("Správa bola úspešne odoslaná!")));
-    EXPECT_EQ(Get<QTreeWidget>("lvHistory")->topLevelItemCount(), 0);
+    EXPECT_EQ(HistoryRows(), 0);
     if (clear) {
       EXPECT_TRUE(Memo()->toPlainText().isEmpty());
       EXPECT_EQ(Text("lZnaky"), U("Ostáva znakov: 1404 / 160")) << "the counters follow";
@@ -256,7 +256,7 @@ TEST_F(SendWindow, AFailingRequestShowsTheReportersLine) {
             U("Nastala chyba v spojení so serverom! (Server neočakávane prerušil spojenie)"));
   EXPECT_EQ(LogFormatOf(U("Nastala")).foreground().color(), QColor(255, 0, 0));
   EXPECT_EQ(LogFormatOf(U("Nastala")).fontWeight(), QFont::Bold);
-  EXPECT_EQ(Get<QTreeWidget>("lvHistory")->topLevelItemCount(), 0);
+  EXPECT_EQ(HistoryRows(), 0);
 }
 
 TEST_F(SendWindow, CancelReturnsToTheComposingPageAtOnce) {
@@ -285,11 +285,10 @@ TEST_F(SendWindow, ANewHistoryRowIsSortedIntoASortedHistory) {
   Memo()->setPlainText(U("x"));
   Click("bOdoslat");
   ASSERT_TRUE(Finished());
-  auto* lvHistory = Get<QTreeWidget>("lvHistory");
-  ASSERT_EQ(lvHistory->topLevelItemCount(), 3);
-  EXPECT_EQ(lvHistory->topLevelItem(0)->text(2), U("A ucet"));
-  EXPECT_EQ(lvHistory->topLevelItem(1)->text(2), U("Moje GoSMS"));
-  EXPECT_EQ(lvHistory->topLevelItem(2)->text(2), U("Z ucet"));
+  ASSERT_EQ(HistoryRows(), 3);
+  EXPECT_EQ(HistoryCell(0, 2), U("A ucet"));
+  EXPECT_EQ(HistoryCell(1, 2), U("Moje GoSMS"));
+  EXPECT_EQ(HistoryCell(2, 2), U("Z ucet"));
   EXPECT_EQ(Text("lCount"), U("[2]")) << "the address book is shown: its count stays";
 }
 

@@ -17,13 +17,6 @@ namespace {
 class SendFishText : public MainWindowTest {
  protected:
   void Open() { MainWindowTest::Open({{"Moja ryba", "447700900000", "password", gwFishText}}); }
-  // A Slovak number in single-recipient mode: the prefix box's entry and the rest.
-  void Number(const char* prefix, const char* rest) {
-    const int index = Get<QComboBox>("cbPredvolba")->findText(U(prefix));
-    ASSERT_GE(index, 0) << prefix;
-    SingleNumber(index, rest);
-  }
-  int HistoryRows() { return Get<QTreeWidget>("lvHistory")->topLevelItemCount(); }
 
   FakeFishText site;
 };
@@ -44,7 +37,7 @@ TEST_F(SendFishText, StatusCheckShowsTheBalance) {
 
 TEST_F(SendFishText, ASendGoesOutUnderTheFormsFieldAndIsRecorded) {
   Open();
-  Number("0905", "123456");
+  SingleNumber("0905", "123456");
   Memo()->setPlainText(U("Ahoj ryba"));
   Click("bOdoslat");
   ASSERT_TRUE(Finished());
@@ -58,7 +51,7 @@ TEST_F(SendFishText, ASendGoesOutUnderTheFormsFieldAndIsRecorded) {
   EXPECT_EQ(sent[0].recipients, std::vector<std::string>{"421905123456"});
   EXPECT_EQ(sent[0].text, "Ahoj ryba");
   ASSERT_EQ(HistoryRows(), 1);
-  EXPECT_EQ(Get<QTreeWidget>("lvHistory")->topLevelItem(0)->text(1), U("0905 123 456"));
+  EXPECT_EQ(HistoryCell(0, 1), U("0905 123 456"));
   EXPECT_EQ(Memo()->palette().color(QPalette::Text), QColor(128, 128, 128));
 
   ASSERT_TRUE(WaitForWorkers(5000));

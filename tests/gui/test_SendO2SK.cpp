@@ -57,13 +57,12 @@ TEST_F(SendO2SKWindow, ABulkSendReportsEveryNumberAndRecordsEachInTheHistory) {
   EXPECT_EQ(invalid.foreground().color(), QColor(128, 0, 0));
   EXPECT_EQ(LogFormatOf(U("SMS správa nebola")).foreground().color(), QColor(128, 128, 128));
 
-  auto* lvHistory = Get<QTreeWidget>("lvHistory");
-  ASSERT_EQ(lvHistory->topLevelItemCount(), 2);
-  EXPECT_EQ(lvHistory->topLevelItem(0)->text(1), U("+4 219 "));
-  EXPECT_EQ(lvHistory->topLevelItem(1)->text(1), U("+ 421 905 123 456 "));
+  ASSERT_EQ(HistoryRows(), 2);
+  EXPECT_EQ(HistoryCell(0, 1), U("+4 219 "));
+  EXPECT_EQ(HistoryCell(1, 1), U("+ 421 905 123 456 "));
   for (int i = 0; i < 2; ++i) {
-    EXPECT_EQ(lvHistory->topLevelItem(i)->text(2), U("Moje O2"));
-    EXPECT_EQ(lvHistory->topLevelItem(i)->text(3), U("Ahoj, co robis?")) << "the memo's text";
+    EXPECT_EQ(HistoryCell(i, 2), U("Moje O2"));
+    EXPECT_EQ(HistoryCell(i, 3), U("Ahoj, co robis?")) << "the memo's text";
   }
   EXPECT_TRUE(o2.outbox().empty());
 }
@@ -78,7 +77,7 @@ TEST_F(SendO2SKWindow, ASingleSendGoesToThePrefixAndNumber) {
                      "Správa bola úspešne odoslaná!\n\n"));
   ASSERT_EQ(o2.outbox().size(), 1u);
   EXPECT_EQ(o2.outbox()[0].text, "Dakujem");
-  EXPECT_EQ(Get<QTreeWidget>("lvHistory")->topLevelItem(0)->text(1), U("+ 421 905 123 456 "));
+  EXPECT_EQ(HistoryCell(0, 1), U("+ 421 905 123 456 "));
 }
 
 TEST_F(SendO2SKWindow, CancelDuringTheSendLeavesEverythingAsItWas) {
@@ -94,7 +93,7 @@ TEST_F(SendO2SKWindow, CancelDuringTheSendLeavesEverythingAsItWas) {
   ASSERT_TRUE(WaitForWorkers(10000));
   WaitFor([] { return false; }, 300);  // longer than the result timer
   EXPECT_EQ(Log(), U("Odosielanie správy ...")) << "no result reaches the window";
-  EXPECT_EQ(Get<QTreeWidget>("lvHistory")->topLevelItemCount(), 0);
+  EXPECT_EQ(HistoryRows(), 0);
   EXPECT_EQ(Page(), 0);
   EXPECT_EQ(o2.outbox().size(), 1u) << "the portal still got it";
 }

@@ -60,9 +60,8 @@ TEST_F(SendOrangeWindow, AFlashSendGoesOutAndIsRecorded) {
   ASSERT_EQ(orange.sent().size(), 1u);
   EXPECT_EQ(orange.sent()[0].recipients, std::vector<std::string>{"0905111222"});
   EXPECT_TRUE(orange.sent()[0].flash);
-  auto* lvHistory = Get<QTreeWidget>("lvHistory");
-  ASSERT_EQ(lvHistory->topLevelItemCount(), 1);
-  EXPECT_EQ(lvHistory->topLevelItem(0)->text(1), U("0905 111 222"));
+  ASSERT_EQ(HistoryRows(), 1);
+  EXPECT_EQ(HistoryCell(0, 1), U("0905 111 222"));
   EXPECT_TRUE(LoggedOut());
 }
 

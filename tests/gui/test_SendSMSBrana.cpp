@@ -75,13 +75,12 @@ TEST_F(SendSMSBranaWindow, ABulkSendReportsEachRecipientAndClearingKeepsEveryHis
   EXPECT_EQ(LogFormatOf(U("0905111111")).foreground().color(), QColor(128, 128, 128));
 
   EXPECT_TRUE(Memo()->toPlainText().isEmpty()) << "the setting cleared the composer";
-  auto* lvHistory = Get<QTreeWidget>("lvHistory");
-  ASSERT_EQ(lvHistory->topLevelItemCount(), 2);
-  EXPECT_EQ(lvHistory->topLevelItem(0)->text(1), U("+ 421 905 222 222 "));
-  EXPECT_EQ(lvHistory->topLevelItem(1)->text(1), U("0905 111 111"));
+  ASSERT_EQ(HistoryRows(), 2);
+  EXPECT_EQ(HistoryCell(0, 1), U("+ 421 905 222 222 "));
+  EXPECT_EQ(HistoryCell(1, 1), U("0905 111 111"));
   for (int i = 0; i < 2; ++i) {
-    EXPECT_EQ(lvHistory->topLevelItem(i)->text(2), U("Moja brána"));
-    EXPECT_EQ(lvHistory->topLevelItem(i)->text(3), U("Dakujem")) << "for every row";
+    EXPECT_EQ(HistoryCell(i, 2), U("Moja brána"));
+    EXPECT_EQ(HistoryCell(i, 3), U("Dakujem")) << "for every row";
   }
 }
 

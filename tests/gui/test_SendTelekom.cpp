@@ -27,12 +27,6 @@ class TelekomWindow : public MainWindowTest {
                           {W("Môj Telekom"), "jan", "heslo", gwTelekom}});
   }
   void SelectAccount(int index) { Get<QComboBox>("cbList")->setCurrentIndex(index); }
-  void Prefix(const char* prefix) {
-    auto* box = Get<QComboBox>("cbPredvolba");
-    const int index = box->findText(U(prefix));
-    ASSERT_GE(index, 0) << prefix;
-    box->setCurrentIndex(index);
-  }
   bool Shown(const char* name) { return !Get(name)->isHidden(); }
   // The cost the composer's counter shows.
   int CounterCost() {
@@ -96,7 +90,7 @@ TEST_F(TelekomWindow, StatusCheckShowsTheBalanceAndLogsOut) {
 TEST_F(TelekomWindow, ASendCarriesTheCheckedOptionsAndCostsWhatTheCounterSaid) {
   Open();
   SelectAccount(1);
-  Prefix("0905");
+  ChoosePrefix("0905");
   Get<QLineEdit>("eCislo")->setText(U("111222"));
   Get<QCheckBox>("cbFlash")->setChecked(true);
   Get<QCheckBox>("cbDorucenka")->setChecked(true);
@@ -117,10 +111,9 @@ TEST_F(TelekomWindow, ASendCarriesTheCheckedOptionsAndCostsWhatTheCounterSaid) {
   EXPECT_TRUE(m.deliveryReport);
   EXPECT_EQ(42 - portal.credits(), cost);
 
-  auto* lvHistory = Get<QTreeWidget>("lvHistory");
-  ASSERT_EQ(lvHistory->topLevelItemCount(), 1);
-  EXPECT_EQ(lvHistory->topLevelItem(0)->text(1), U("0905 111 222"));
-  EXPECT_EQ(lvHistory->topLevelItem(0)->text(2), U("Môj Telekom"));
+  ASSERT_EQ(HistoryRows(), 1);
+  EXPECT_EQ(HistoryCell(0, 1), U("0905 111 222"));
+  EXPECT_EQ(HistoryCell(0, 2), U("Môj Telekom"));
   ASSERT_TRUE(WaitForWorkers(10000));
   EXPECT_EQ(portal.calls().back(), Call::Logout);
   EXPECT_EQ(portal.openSessions(), 0u);
@@ -129,7 +122,7 @@ TEST_F(TelekomWindow, ASendCarriesTheCheckedOptionsAndCostsWhatTheCounterSaid) {
 TEST_F(TelekomWindow, CancelDuringTheLoginOfASendStillSends) {
   Open();
   SelectAccount(1);
-  Prefix("0905");
+  ChoosePrefix("0905");
   Get<QLineEdit>("eCislo")->setText(U("111222"));
   Memo()->setPlainText(U("Ahoj"));
   portal.delay(Call::Login, 500);
@@ -141,7 +134,7 @@ TEST_F(TelekomWindow, CancelDuringTheLoginOfASendStillSends) {
   EXPECT_EQ(Page(), 1) << "the report of the message that went out all the same comes back";
   EXPECT_EQ(portal.sent().size(), 1u);
   EXPECT_TRUE(Log().contains(U("Správa bola úspešne odoslaná"))) << Log().toStdString();
-  EXPECT_EQ(Get<QTreeWidget>("lvHistory")->topLevelItemCount(), 1);
+  EXPECT_EQ(HistoryRows(), 1);
 }
 
 }  // namespace

@@ -73,11 +73,9 @@ TEST_F(SendThreeWindow, ABulkSendIsReportedAsTypedAndRecorded) {
   EXPECT_EQ(three.sentTexts()[0].text, "Ahoj\r\ncau");
   EXPECT_EQ(three.requests().back().formField("SMSTo"), "00421905123456,0871234567");
 
-  auto* lvHistory = Get<QTreeWidget>("lvHistory");
-  ASSERT_EQ(lvHistory->topLevelItemCount(), 1);
-  EXPECT_EQ(lvHistory->topLevelItem(0)->text(1),
-            FromCp1250(FormatNumberList("+421905123456,0871234567")));
-  EXPECT_EQ(lvHistory->topLevelItem(0)->text(2), U("Moje Three"));
+  ASSERT_EQ(HistoryRows(), 1);
+  EXPECT_EQ(HistoryCell(0, 1), FromCp1250(FormatNumberList("+421905123456,0871234567")));
+  EXPECT_EQ(HistoryCell(0, 2), U("Moje Three"));
 }
 
 TEST_F(SendThreeWindow, CancelDuringTheLoginAsksNothingAndShowsNothing) {

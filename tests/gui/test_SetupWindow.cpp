@@ -457,3 +457,50 @@ TEST_F(SetupWindowTest, ALineBreakOrNulInAProxyTextIsRefusedAndNothingStored) {
 }
 
 }  // namespace
+
+namespace {
+
+// The password box converts the profile's file at the one save of "Uložiť": ticked with a
+// password it is sealed with it, a new password seals it anew, unticked it takes the older
+// form again.
+TEST_F(SetupWindowTest, ThePasswordConvertsTheFileAtItsSave) {
+  auto file = [this] {
+    QFile f(GetProfileFileName(host.profile));
+    return f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : std::string("<none>");
+  };
+  auto saveWith = [this](bool protect, const QString& password) {
+    frSetup->show();
+    Child<QCheckBox>("cbPass")->setChecked(protect);
+    Child<QLineEdit>("eHeslo")->setText(password);
+    Child<QPushButton>("bOK")->click();
+  };
+  frSetup->Init();
+  saveWith(true, QStringLiteral("prvé"));
+  const std::string first = file();
+  ASSERT_TRUE(IsSealedFile(first));
+  EXPECT_EQ(first.find(EncryptPassword(W("prvé"))), std::string::npos);
+  frSetup->show();
+  EXPECT_EQ(Child<QLineEdit>("eHeslo")->text(), QStringLiteral("prvé")) << "shown as before";
+  frSetup->hide();
+
+  saveWith(true, QStringLiteral("druhé"));
+  TSealParams before, after;
+  ASSERT_TRUE(ReadSealParams(first, before));
+  ASSERT_TRUE(ReadSealParams(file(), after));
+  EXPECT_NE(after.Salt, before.Salt);
+  ForgetProfileKeys();  // a later run
+  EXPECT_EQ(UnlockProfile(host.profile, W("prvé")), TUnlock::WrongPassword);
+  ASSERT_EQ(UnlockProfile(host.profile, W("druhé")), TUnlock::Opened);
+
+  saveWith(false, QStringLiteral("druhé"));
+  std::string older = file();
+  EXPECT_FALSE(IsSealedFile(older));
+  ASSERT_TRUE(ApplyProfileCipher(older, MakeProfileKey()));
+  EXPECT_NE(older.find("Security=0\r\n"), std::string::npos);
+  ForgetProfileKeys();
+  EXPECT_FALSE(IsProfileProtected(host.profile));
+  EXPECT_FALSE(LoadProfile(host.profile)->LoadFailed());
+  EXPECT_TRUE(platform.dialogs().messages().empty());
+}
+
+}  // namespace

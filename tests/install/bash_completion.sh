@@ -49,7 +49,7 @@ expect() {
   [[ $actual == "$wanted" ]] || fail "poslik-cli $* <TAB> offers \"$actual\", not \"$wanted\""
 }
 
-expect "accounts;contacts;history;profiles;send;status;templates;update-check" ""
+expect "accounts;contacts;export;history;import;profiles;send;status;templates;update-check" ""
 expect "send;status" "s"
 expect "--demo;--help;--log;--profile;--version;-h" "-"
 expect "Domov;Moja\\ práca" --profile ""
@@ -89,6 +89,17 @@ expect "--demo;--group;--help;--log;--profile;--version;-h" --profile Domov cont
 expect "Rodina;Stará\\ práca" --profile Domov contacts add X 0904 --group ""
 expect "Stará práca" --profile Domov contacts add X 0904 --group "'S"
 expect "" --profile Domov send Mama -- "-"
+expect "contacts;history;profile;templates" --profile Domov export ""
+expect "profile" import "p"
+expect "--demo;--force;--help;--log;--profile;--vcard21;--version;-h" export contacts "-"
+expect "--demo;--force;--help;--log;--profile;--version;-h" export history x.csv "-"
+expect "--demo;--help;--log;--profile;--version;--yes;-h" import profile "-"
+expect "--demo;--help;--log;--profile;--version;-h" import contacts "-"
+# The file of an export or an import: files, and folders to go into.
+mkdir -p "$scratch/files/Záloha" && touch "$scratch/files/kontakty.vcf" "$scratch/files/kniha.csv"
+expect "$scratch/files/kniha.csv;$scratch/files/kontakty.vcf" import contacts "$scratch/files/k"
+expect "$(printf %q "$scratch/files/Záloha/")" export profile "$scratch/files/Z"
+expect "" import contacts "$scratch/files/kontakty.vcf" ""
 expect "" --profile Domov history --limit ""
 # Without --profile: no profile opens among two, and the only one opens by itself.
 expect "" status ""

@@ -19,7 +19,7 @@ help_commands() {
 
 # The options: every "--name" and "-x" the help writes.
 help_options() {
-  help_text | grep -oE '(^|[ [])--?[a-z][a-z-]*' | sed -E 's/^[ [ ]//' | grep -vxE -- '-+' | sort -u
+  help_text | grep -oE '(^|[ [])--?[a-z][a-z0-9-]*' | sed -E 's/^[ [ ]//' | grep -vxE -- '-+' | sort -u
 }
 
 # The account types by name, from the section "Typy kont:".

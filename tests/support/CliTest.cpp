@@ -38,6 +38,17 @@ std::string GoSMSConfigLines(const std::string& baseUrl) {
          "\nGoSMSDigestSuffix=" + Cfg("GoSMSDigestSuffix") + "\n";
 }
 
+QStringList CliTest::StatusArgs() const {
+  return {QStringLiteral("status"), QString::fromStdString(commandAccount)};
+}
+
+QStringList CliTest::SendArgs(const char* numbers, const char* text,
+                              const QStringList& options) const {
+  return QStringList{QStringLiteral("send"), QString::fromStdString(commandAccount),
+                     QStringLiteral("--to"), QString::fromUtf8(numbers)} +
+         options + QStringList{QString::fromUtf8(text)};
+}
+
 Outcome CliTest::Run(const QStringList& args, const QByteArray& input,
                      const std::optional<QString>& profilePassword) {
   return Finish(*Start(args, input, profilePassword));

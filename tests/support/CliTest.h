@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Funkcie.h"
 #include "fakes/FakeGoSMS.h"
 #include "store/Accounts.h"
 #include "store/ListStore.h"
@@ -29,10 +30,6 @@ struct Outcome {
 
 inline std::ostream& operator<<(std::ostream& os, const Outcome& o) {
   return os << "exit " << o.exitCode << "\n--- stdout\n" << o.out << "--- stderr\n" << o.err;
-}
-
-inline bool Contains(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
 }
 
 // poslik.conf in dataDir for the program: the given lines and short time-outs.
@@ -75,6 +72,18 @@ class CliTest : public ::testing::Test {
   // everything the terminal showed (the terminal writes line breaks as CR LF).
   Outcome RunOnTerminal(const QStringList& args, const std::vector<Typed>& script = {},
                         const std::optional<std::string>& profilePassword = std::nullopt);
+
+  // The account (UTF-8) that the commands below name; a fixture sets it with its profile.
+  std::string commandAccount;
+  // "status" of that account; "send" from it to the numbers (after --to), with the options,
+  // of the text.
+  QStringList StatusArgs() const;
+  QStringList SendArgs(const char* numbers, const char* text,
+                       const QStringList& options = {}) const;
+  Outcome RunStatus() { return Run(StatusArgs()); }
+  Outcome RunSend(const char* numbers, const char* text, const QStringList& options = {}) {
+    return Run(SendArgs(numbers, text, options));
+  }
 
   // A profile made directly in the store, as the window would have left it.
   void MakeProfile(const std::string& name, const std::vector<TPKonto>& accounts,

@@ -19,6 +19,7 @@
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <map>
 #include <memory>
 #include <string>
@@ -103,6 +104,24 @@ class MainWindowTest : public ::testing::Test {
   void SingleNumber(int prefix, const char* number) {
     Get<QComboBox>("cbPredvolba")->setCurrentIndex(prefix);
     Get<QLineEdit>("eCislo")->setText(U(number));
+  }
+  // Chooses the prefix box's entry of that text ("0905").
+  void ChoosePrefix(const char* prefix) {
+    auto* box = Get<QComboBox>("cbPredvolba");
+    const int index = box->findText(U(prefix));
+    ASSERT_GE(index, 0) << prefix;
+    box->setCurrentIndex(index);
+  }
+  void SingleNumber(const char* prefix, const char* number) {
+    ChoosePrefix(prefix);
+    Get<QLineEdit>("eCislo")->setText(U(number));
+  }
+  // The history list: its rows, and a row's text in a column (1 numbers, 2 account, 3 text).
+  int HistoryRows() { return Get<QTreeWidget>("lvHistory")->topLevelItemCount(); }
+  QString HistoryCell(int row, int column) {
+    const QTreeWidgetItem* item = Get<QTreeWidget>("lvHistory")->topLevelItem(row);
+    EXPECT_NE(item, nullptr) << "no history row " << row;
+    return item ? item->text(column) : QString();
   }
   void BulkNumbers(const char* numbers) {
     if (!Get<QToolButton>("tbEx")->isChecked()) Click("tbEx");

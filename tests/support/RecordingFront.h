@@ -4,10 +4,12 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/CodePage.h"
 #include "flow/SendFlow.h"
+#include "support/TestSupport.h"
 
 struct LogPiece {
   std::string text;
@@ -21,6 +23,27 @@ inline bool operator==(const LogPiece& a, const LogPiece& b) {
 // How a failed expectation shows a piece.
 inline void PrintTo(const LogPiece& p, std::ostream* os) {
   *os << "{\"" << Cp1250ToUtf8(p.text) << "\", " << static_cast<int>(p.style) << "}";
+}
+
+// Log lines as a test writes them: UTF-8 texts with their styles.
+using Lines = std::vector<std::pair<const char*, TLogStyle>>;
+
+// The error reporter's line (bold red) for a reply that broke off, the failure most flow
+// tests provoke.
+inline constexpr char kCutOffText[] =
+    "Nastala chyba v spojení so serverom! (Server neočakávane prerušil spojenie)";
+
+// The pieces the flow appends for those lines, in Windows-1250.
+inline std::vector<LogPiece> Pieces(const Lines& utf8) {
+  std::vector<LogPiece> out;
+  for (const auto& [text, style] : utf8) out.push_back({W(text), style});
+  return out;
+}
+
+// The lines of a, then those of b.
+inline Lines Concat(Lines a, const Lines& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
 }
 
 // A front that records what the flow does to it.

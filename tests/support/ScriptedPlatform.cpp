@@ -1,5 +1,7 @@
 #include "support/ScriptedPlatform.h"
 
+#include <QFileInfo>
+
 using platform::Answer;
 using platform::Buttons;
 
@@ -31,24 +33,36 @@ bool ScriptedDialogs::inputBox(const std::string& caption, const std::string& pr
   return in.accept;
 }
 
-static bool nextFile(std::deque<QString>& names, QString& path) {
-  if (names.empty() || names.front().isEmpty()) {
-    if (!names.empty()) names.pop_front();
+bool ScriptedDialogs::fileDialog(platform::FileDialogRequest& request, bool save) {
+  calls.push_back(
+      {save ? "save" : "open", request.caption, {}, platform::MsgKind::Plain, Buttons::OkCancel});
+  fileDialogs.push_back(request);
+  int type = 0;
+  if (!fileTypes.empty()) {
+    type = fileTypes.front();
+    fileTypes.pop_front();
+  }
+  if (type > 0 && type != request.filterIndex) {
+    request.filterIndex = type;
+    if (request.typeChanged) request.typeChanged(request);
+  }
+  if (fileNames.empty() || fileNames.front().isEmpty()) {
+    if (!fileNames.empty()) fileNames.pop_front();
     return false;
   }
-  path = names.front();
-  names.pop_front();
+  request.path = fileNames.front();
+  fileNames.pop_front();
+  if (save && !request.defaultSuffix.isEmpty() && QFileInfo(request.path).suffix().isEmpty())
+    request.path += QLatin1Char('.') + request.defaultSuffix;
   return true;
 }
 
-bool ScriptedDialogs::openFileName(const std::string& caption, const QString&, QString& path) {
-  calls.push_back({"open", caption, {}, platform::MsgKind::Plain, Buttons::OkCancel});
-  return nextFile(fileNames, path);
+bool ScriptedDialogs::openFileName(platform::FileDialogRequest& request) {
+  return fileDialog(request, false);
 }
 
-bool ScriptedDialogs::saveFileName(const std::string& caption, const QString&, QString& path) {
-  calls.push_back({"save", caption, {}, platform::MsgKind::Plain, Buttons::OkCancel});
-  return nextFile(fileNames, path);
+bool ScriptedDialogs::saveFileName(platform::FileDialogRequest& request) {
+  return fileDialog(request, true);
 }
 
 bool ScriptedDialogs::openUrl(const std::string& url) {

@@ -27,6 +27,12 @@ class ScriptedDialogs : public platform::Dialogs {
   };
   std::deque<Input> inputs;
   std::deque<QString> fileNames;  // next file-dialog answers; empty = cancelled
+  // The types the user selects in the next file dialogs (from 1; 0 keeps the one selected).
+  // Selecting another type runs the request's typeChanged, as the dialog does, and a save
+  // dialog adds the default suffix to a name without extension.
+  std::deque<int> fileTypes;
+  // Every file dialog as it was asked for.
+  std::vector<platform::FileDialogRequest> fileDialogs;
   std::vector<DialogCall> calls;
   std::vector<std::string> openedUrls;
   bool noBrowser = false;  // no browser takes an address
@@ -34,12 +40,15 @@ class ScriptedDialogs : public platform::Dialogs {
   platform::Answer message(const std::string& heading, const std::string& text,
                            platform::MsgKind kind, platform::Buttons buttons) override;
   bool inputBox(const std::string& caption, const std::string& prompt, std::string& value) override;
-  bool openFileName(const std::string& caption, const QString& filter, QString& path) override;
-  bool saveFileName(const std::string& caption, const QString& filter, QString& path) override;
+  bool openFileName(platform::FileDialogRequest& request) override;
+  bool saveFileName(platform::FileDialogRequest& request) override;
   bool openUrl(const std::string& url) override;
 
   // Messages only (no inputs, files, urls).
   std::vector<DialogCall> messages() const;
+
+ private:
+  bool fileDialog(platform::FileDialogRequest& request, bool save);
 };
 
 class ScriptedFacts : public platform::SystemFacts {

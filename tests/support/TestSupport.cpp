@@ -1,7 +1,12 @@
 #include "support/TestSupport.h"
 
+#include <gtest/gtest.h>
+
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QStringEncoder>
 #include <QThread>
 #include <clocale>
 
@@ -33,6 +38,19 @@ bool WaitFor(const std::function<bool()>& pred, int timeoutMs) {
   return true;
 }
 
+std::string FileBytes(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return "<unreadable>";
+  const QByteArray all = file.readAll();
+  return std::string(all.constData(), size_t(all.size()));
+}
+
+bool WriteFileBytes(const QString& path, const std::string& bytes) {
+  QFile file(path);
+  return file.open(QIODevice::WriteOnly) &&
+         file.write(bytes.data(), qint64(bytes.size())) == qint64(bytes.size());
+}
+
 std::string W(const char* utf8) { return Utf8ToCp1250(utf8); }
 
 ScopedCommaLocale::ScopedCommaLocale() : savedC_(std::setlocale(LC_ALL, nullptr)) {
@@ -48,4 +66,24 @@ ScopedCommaLocale::ScopedCommaLocale() : savedC_(std::setlocale(LC_ALL, nullptr)
 ScopedCommaLocale::~ScopedCommaLocale() {
   std::setlocale(LC_ALL, savedC_.c_str());
   QLocale::setDefault(savedQt_);
+}
+
+std::string Encoded(const std::string& utf8, const char* charset) {
+  QStringEncoder encode(charset);
+  const QByteArray bytes = encode(QString::fromStdString(utf8));
+  return bytes.toStdString();
+}
+
+std::string ReadRequestLogs(const QString& dataDir, const QString& namePrefix) {
+  const QDir folder(dataDir + QStringLiteral("logs"));
+  const QStringList files = folder.entryList(QDir::Files);
+  EXPECT_FALSE(files.isEmpty()) << "no request log in " << folder.path().toStdString();
+  std::string log;
+  for (const QString& name : files) {
+    EXPECT_TRUE(name.startsWith(namePrefix)) << name.toStdString();
+    QFile file(folder.filePath(name));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+    log += file.readAll().toStdString();
+  }
+  return log;
 }

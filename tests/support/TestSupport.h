@@ -24,8 +24,21 @@ class ScopedDataDir {
 // Runs the event loop until pred() holds or timeoutMs passes; returns pred().
 bool WaitFor(const std::function<bool()>& pred, int timeoutMs = 5000);
 
+// A file's whole content as bytes ("<unreadable>" when it cannot be read), and writing a
+// file's whole content; false when it could not be written.
+std::string FileBytes(const QString& path);
+bool WriteFileBytes(const QString& path, const std::string& bytes);
+
 // Converts a UTF-8 literal of a test to the program's Windows-1250 bytes.
 std::string W(const char* utf8);
+
+// A UTF-8 text in that character set ("UTF-16LE", "ISO-8859-2"), as a service may send it.
+std::string Encoded(const std::string& utf8, const char* charset);
+
+// The request logs that the HTTP engine wrote below dataDir ("logs"), joined. It is a test
+// failure when there is none, or when a file's name does not start with namePrefix (the
+// request name and "_").
+std::string ReadRequestLogs(const QString& dataDir, const QString& namePrefix);
 
 // Switches the C and the Qt default locale to one with a decimal comma for its lifetime.
 class ScopedCommaLocale {
