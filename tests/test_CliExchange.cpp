@@ -238,3 +238,34 @@ TEST_F(CliExchange, TheCommandLineNamesTheItemAndItsFile) {
     EXPECT_TRUE(Contains(o.err, c.error)) << o;
   }
 }
+
+TEST_F(CliExchange, AProtectedProfilesBackupTakesItsPasswordFromTheEnvironmentOrTheTerminal) {
+  MakeProfile("Chranene", {{"Tajne", "t", "p", 5}}, [](TMemStreamIniFile& doc) {
+    doc.WriteBool("Setup", "Security", true);
+    doc.WriteString("Setup", "Pass", EncryptPassword(W("heslo zálohy")));
+  });
+  const std::string backup = Path("chranene.zal");
+  ASSERT_TRUE(QFile::rename(ProfileFile("Chranene"), QString::fromStdString(backup)));
+  ASSERT_EQ(Jano({"contacts"}).exitCode, 0);  // opened once, in the layout of today
+  const std::string before = FileBytes(ProfileFile("Jano"));
+
+  Outcome o = Jano({"import", "profile", backup.c_str(), "--yes"});
+  EXPECT_EQ(o.exitCode, 2) << o;
+  EXPECT_TRUE(Contains(o.err, "POSLIK_PROFILE_PASSWORD")) << o;
+  o = Run(Args({"--profile", "Jano", "import", "profile", backup.c_str(), "--yes"}), {},
+          QStringLiteral("zlé"));
+  EXPECT_EQ(o.exitCode, 2) << o;
+  EXPECT_TRUE(Contains(o.err, "Neplatné heslo!")) << o;
+  EXPECT_TRUE(FileBytes(ProfileFile("Jano")) == before) << "the profile stays byte for byte";
+
+  const QStringList import = Args({"--profile", "Jano", "import", "profile", backup.c_str()});
+  o = RunOnTerminal(import,
+                    {{"Záloha je chránená heslom profilu. Heslo: ", "heslo zálohy\n"},
+                     {"Potvrdenie: Určite chcete prepisať existujúce nastavenia ? [a/n] ", "a\n"}});
+  EXPECT_EQ(o.exitCode, 0) << o;
+  EXPECT_FALSE(Contains(o.out, "heslo zálohy")) << "typed without echo";
+  EXPECT_TRUE(FileBytes(ProfileFile("Jano")) == FileBytes(QString::fromStdString(backup)));
+  o = Run(Args({"--profile", "Jano", "accounts"}), {}, QStringLiteral("heslo zálohy"));
+  EXPECT_EQ(o.exitCode, 0) << o;
+  EXPECT_EQ(o.out, "Tajne\tGoSMS.sk\tt\n");
+}

@@ -19,6 +19,7 @@
 #include "store/ImportExport.h"
 #include "store/MemStreamIniFile.h"
 #include "store/Profile.h"
+#include "store/ProfileSeal.h"
 #include "support/ScriptedPlatform.h"
 #include "support/TestSupport.h"
 
@@ -464,20 +465,37 @@ class BackupTest : public ::testing::Test {
     return data_.path() + QStringLiteral("profiles/") + QString::fromUtf8(profile) +
            QStringLiteral(".dat");
   }
-  // A profile's file holding a setting and a contact.
-  std::string MakeProfile(const char* profile, const char* account) {
+  ~BackupTest() override { ForgetProfileKeys(); }
+
+  // A profile's file holding a setting and a contact; protected (sealed) by password when
+  // one is given.
+  std::string MakeProfile(const char* profile, const char* account,
+                          const std::string& password = {}) {
     TMemStreamIniFile doc;
     doc.WriteString("Setup", "Konto", account);
+    if (!password.empty()) {
+      doc.WriteBool("Setup", "Security", true);
+      doc.WriteString("Setup", "Pass", EncryptPassword(password));
+    }
     WriteListEntries(doc, "Kontakty", {Contact("Jana", "0905 123 456", "")});
     EXPECT_TRUE(SaveProfile(profile, doc));
     return FileBytes(fileOf(profile));
   }
-  // Imports the backup at path into "Jano", answering the question with answer.
-  TBackupImportResult Import(const QString& path, bool answer = true) {
-    return ImportProfileBackup("Jano", path, [this, answer] {
-      ++questions_;
-      return answer;
-    });
+  // Imports the backup at path into "Jano", answering the question with answer and the
+  // password of a sealed backup with password (none: the user gives none).
+  TBackupImportResult Import(const QString& path, bool answer = true,
+                             std::optional<std::string> password = std::nullopt) {
+    return ImportProfileBackup(
+        "Jano", path,
+        [this, answer] {
+          ++questions_;
+          return answer;
+        },
+        [this, password](std::string& typed) {
+          ++passwordAsks_;
+          if (password) typed = *password;
+          return password.has_value();
+        });
   }
   QStringList ProfileFiles() const {
     return QDir(data_.path() + QStringLiteral("profiles")).entryList(QDir::Files | QDir::Hidden);
@@ -487,6 +505,7 @@ class BackupTest : public ::testing::Test {
   ScopedScriptedPlatform platform_;
   QTemporaryDir elsewhere_;
   int questions_ = 0;
+  int passwordAsks_ = 0;
 };
 
 const char kNotAProfile[] =
@@ -572,7 +591,7 @@ TEST_F(BackupTest, AFileThatIsNoProfileIsRefusedAndTheProfileStaysByteForByte) {
   for (const auto& c : cases) {
     const QString path = elsewhere_.filePath(QStringLiteral("zlá.zal"));
     ASSERT_TRUE(WriteFileBytes(path, c.bytes));
-    EXPECT_FALSE(IsProfileBackup(c.bytes)) << c.what;
+    EXPECT_EQ(BackupFormOf(c.bytes), TBackupForm::NotAProfile) << c.what;
     const TBackupImportResult r = Import(path);
     EXPECT_EQ(r.Outcome, TBackupImport::Refused) << c.what;
     EXPECT_EQ(r.Message, W(kNotAProfile)) << c.what;
@@ -580,6 +599,7 @@ TEST_F(BackupTest, AFileThatIsNoProfileIsRefusedAndTheProfileStaysByteForByte) {
     EXPECT_EQ(ProfileFiles(), QStringList{QStringLiteral("Jano.dat")}) << c.what;
   }
   EXPECT_EQ(questions_, 0) << "nothing is asked about a file that cannot be imported";
+  EXPECT_EQ(passwordAsks_, 0);
 
   const TBackupImportResult missing = Import(elsewhere_.filePath(QStringLiteral("nie.zal")));
   EXPECT_EQ(missing.Outcome, TBackupImport::Refused);
@@ -616,4 +636,46 @@ TEST_F(BackupTest, ACopyThatFailsGivesThePreviousFileItsNameAgain) {
   EXPECT_EQ(FileBytes(fileOf("Jano")), before);
   EXPECT_EQ(ProfileFiles(), (QStringList{QStringLiteral("Iny.dat"), QStringLiteral("Jano.dat")}))
       << "the .bak has its old name again, and no temporary file is left";
+}
+
+TEST_F(BackupTest, AProtectedProfilesBackupComesInWithItsPasswordOnly) {
+  const std::string password = W("Heslo zálohy");
+  const std::string sealed = MakeProfile("Iny", "Chranene", password);
+  ASSERT_TRUE(IsSealedFile(sealed));
+  EXPECT_EQ(BackupFormOf(sealed), TBackupForm::Sealed);
+  ForgetProfileKeys();  // a backup made in another run
+  const std::string before = MakeProfile("Jano", "Stare");
+  const QString path = elsewhere_.filePath(QStringLiteral("chranene.zal"));
+  ASSERT_TRUE(WriteFileBytes(path, sealed));
+
+  const struct {
+    const char* what;
+    std::optional<std::string> password;
+    TBackupImport outcome;
+    const char* message;
+  } refused[] = {
+      {"no password given", std::nullopt, TBackupImport::Declined, ""},
+      {"a wrong password", W("heslo zálohy"), TBackupImport::Refused,
+       "Neplatné heslo!\r\nPôvodné nastavenia zostali nezmenené."},
+  };
+  for (const auto& c : refused) {
+    const TBackupImportResult r = Import(path, true, c.password);
+    EXPECT_EQ(r.Outcome, c.outcome) << c.what;
+    EXPECT_EQ(r.Message, W(c.message)) << c.what;
+    EXPECT_EQ(FileBytes(fileOf("Jano")), before) << c.what;
+  }
+  EXPECT_EQ(questions_, 0) << "the overwrite question comes after the password";
+
+  std::string damaged = sealed;
+  damaged[12] = char(damaged[12] ^ 0x01);  // the header's passes
+  EXPECT_EQ(BackupFormOf(damaged), TBackupForm::NotAProfile);
+
+  const TBackupImportResult r = Import(path, true, password);
+  EXPECT_EQ(r.Outcome, TBackupImport::Imported);
+  EXPECT_EQ(FileBytes(fileOf("Jano")), sealed);
+  EXPECT_EQ(FileBytes(fileOf("Jano") + QStringLiteral(".bak")), before);
+  const auto doc = LoadProfile("Jano");
+  ASSERT_FALSE(doc->LoadFailed()) << "its key is held for the rest of the run";
+  EXPECT_EQ(doc->ReadString("Setup", "Konto", ""), "Chranene");
+  EXPECT_EQ(passwordAsks_, 3);
 }

@@ -107,15 +107,30 @@ int RunImportList(const TCliArgs& args, const TOpenedProfile& profile) {
   return kExitSuccess;
 }
 
+// The password of a protected profile's backup: as a protected profile's, from the
+// environment, else typed on the terminal.
+bool BackupPassword(std::string& password) {
+  if (qEnvironmentVariableIsSet("POSLIK_PROFILE_PASSWORD")) {
+    password = Utf8ToCp1250(qgetenv("POSLIK_PROFILE_PASSWORD").toStdString());
+    return true;
+  }
+  if (AskBackupPassword(password)) return true;
+  term::ErrLine(
+      "Záloha je chránená heslom profilu: zadajte ho v premennej POSLIK_PROFILE_PASSWORD.");
+  return false;
+}
+
 int RunImportProfile(const TCliArgs& args, const std::string& profileName) {
-  const TBackupImportResult result =
-      ImportProfileBackup(profileName, PathOf(args.Operands[0]), [&args] {
+  const TBackupImportResult result = ImportProfileBackup(
+      profileName, PathOf(args.Operands[0]),
+      [&args] {
         if (args.Yes) return true;
         if (ConfirmProfileOverwrite()) return true;
         if (!term::StdinIsTerminal())
           term::ErrLine("Import profilu bez terminálu potrebuje voľbu --yes.");
         return false;
-      });
+      },
+      BackupPassword);
   switch (result.Outcome) {
     case TBackupImport::Imported:
       Tell(result.Message, true);

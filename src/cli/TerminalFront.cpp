@@ -2,6 +2,7 @@
 
 #include "cli/Terminal.h"
 #include "core/CodePage.h"
+#include "store/Ciphers.h"
 #include "store/ListStore.h"
 
 namespace {
@@ -126,6 +127,17 @@ bool TTerminalDialogs::inputBox(const std::string& caption, const std::string& p
     return false;
   }
   value = Utf8ToCp1250(typed);
+  return true;
+}
+
+bool TTerminalDialogs::passwordBox(const std::string& caption, const std::string& prompt,
+                                   std::string& value) {
+  std::string typed;
+  if (!term::StdinIsTerminal()) return false;
+  term::ErrLine(Cp1250ToUtf8(caption));
+  if (!term::ReadSecret(Cp1250ToUtf8(prompt) + " ", typed)) return false;
+  value = Utf8ToCp1250(typed);
+  Wipe(typed);
   return true;
 }
 

@@ -73,6 +73,9 @@ class TTerminalDialogs final : public platform::Dialogs {
   platform::Answer message(const std::string& heading, const std::string& text,
                            platform::MsgKind kind, platform::Buttons buttons) override;
   bool inputBox(const std::string& caption, const std::string& prompt, std::string& value) override;
+  // Typed without echo on the terminal; cancelled without one.
+  bool passwordBox(const std::string& caption, const std::string& prompt,
+                   std::string& value) override;
   bool openFileName(platform::FileDialogRequest&) override { return false; }
   bool saveFileName(platform::FileDialogRequest&) override { return false; }
   bool openUrl(const std::string& url) override;

@@ -48,6 +48,9 @@ Answer ConsoleDialogs::message(const std::string& heading, const std::string& te
 bool ConsoleDialogs::inputBox(const std::string&, const std::string&, std::string&) {
   return false;
 }
+bool ConsoleDialogs::passwordBox(const std::string&, const std::string&, std::string&) {
+  return false;
+}
 bool ConsoleDialogs::openFileName(FileDialogRequest&) { return false; }
 bool ConsoleDialogs::saveFileName(FileDialogRequest&) { return false; }
 

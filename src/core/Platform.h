@@ -38,6 +38,10 @@ class Dialogs {
   // The input box: false when the user cancelled; value holds the default on entry.
   virtual bool inputBox(const std::string& caption, const std::string& prompt,
                         std::string& value) = 0;
+  // The input box for a password: the typed characters are not shown; false when the user
+  // cancelled, else value holds what was typed.
+  virtual bool passwordBox(const std::string& caption, const std::string& prompt,
+                           std::string& value) = 0;
   // File dialogs: false when cancelled. The open dialog takes only an existing file; the save
   // dialog asks before an existing file is replaced.
   virtual bool openFileName(FileDialogRequest& request) = 0;
@@ -69,6 +73,8 @@ class ConsoleDialogs : public Dialogs {
   Answer message(const std::string& heading, const std::string& text, MsgKind kind,
                  Buttons buttons) override;
   bool inputBox(const std::string& caption, const std::string& prompt, std::string& value) override;
+  bool passwordBox(const std::string& caption, const std::string& prompt,
+                   std::string& value) override;
   bool openFileName(FileDialogRequest& request) override;
   bool saveFileName(FileDialogRequest& request) override;
   bool openUrl(const std::string& url) override;

@@ -15,6 +15,7 @@
 #include "store/ListRules.h"
 #include "store/MemStreamIniFile.h"
 #include "store/Profile.h"
+#include "store/ProfileSeal.h"
 
 namespace {
 
@@ -351,50 +352,73 @@ TExchangeResult ExportProfileBackup(const std::string& profileName, const QStrin
   return {ok, 0, T(ok ? "Export nastavení prebehol úspešne." : "Chyba pri exporte nastavení!")};
 }
 
-bool IsProfileBackup(std::string_view fileBytes) {
+TBackupForm BackupFormOf(std::string_view fileBytes) {
+  TSealParams params;
+  if (IsSealedFile(fileBytes))
+    return ReadSealParams(fileBytes, params) ? TBackupForm::Sealed : TBackupForm::NotAProfile;
   std::string text(fileBytes);
   if (!ApplyProfileCipher(text, MakeProfileKey()) || text.find('\0') != std::string::npos)
-    return false;
+    return TBackupForm::NotAProfile;
   TMemStreamIniFile doc;
   doc.LoadFromStream(text);
   for (const char* section : {"Setup", "Konta", "Kontakty", "Sablony", "History", "Adresar"})
-    if (doc.SectionExists(section)) return true;
-  return false;
+    if (doc.SectionExists(section)) return TBackupForm::Profile;
+  return TBackupForm::NotAProfile;
 }
 
 TBackupImportResult ImportProfileBackup(const std::string& profileName, const QString& path,
-                                        const std::function<bool()>& confirm) {
+                                        const std::function<bool()>& confirm,
+                                        const std::function<bool(std::string&)>& password) {
   const std::string untouched = T("\r\nPôvodné nastavenia zostali nezmenené.");
   std::string data;
   std::string error;
   if (!ReadExchangeFile(path, data, error)) return {TBackupImport::Refused, error + untouched};
   // A damaged or foreign file would read as an empty profile and silently take the place
   // of a working one.
-  if (!IsProfileBackup(data))
+  const TBackupForm form = BackupFormOf(data);
+  if (form == TBackupForm::NotAProfile)
     return {TBackupImport::Refused,
             T("Zvolený súbor nie je zálohou profilu: je prázdny, poškodený alebo zašifrovaný "
               "iným kľúčom.") +
                 untouched};
   const QString profilePath = GetProfileFileName(profileName);
   if (profilePath.isEmpty()) return {TBackupImport::Refused, untouched.substr(2)};
+  // A protected profile's backup opens with its password only: without it the profile
+  // could not be read after the import.
+  std::string typed;
+  const auto wiped = [&typed](TBackupImportResult result) {
+    Wipe(typed);
+    return result;
+  };
+  if (form == TBackupForm::Sealed) {
+    if (!password(typed)) return wiped({TBackupImport::Declined, {}});
+    if (!IsSealPassword(data, typed))
+      return wiped({TBackupImport::Refused, T("Neplatné heslo!") + untouched});
+  }
   const QString bak = profilePath + QStringLiteral(".bak");
   if (QFileInfo::exists(profilePath)) {
-    if (!confirm()) return {TBackupImport::Declined, {}};
+    if (!confirm()) return wiped({TBackupImport::Declined, {}});
     // Never over an earlier backup: when one is there the rename fails and the import goes on.
     QFile::rename(profilePath, bak);
   }
   if (!WriteExchangeFile(profilePath, data, true)) {
     QFile::rename(bak, profilePath);  // fails, as it should, while the profile has its file
-    return {TBackupImport::CopyFailed,
-            T("Chyba importu nastavení!\r\nBudú obnovené pôvodné nastavenia.")};
+    return wiped({TBackupImport::CopyFailed,
+                  T("Chyba importu nastavení!\r\nBudú obnovené pôvodné nastavenia.")});
   }
-  return {TBackupImport::Imported, T("Import nastavení prebehol úspešne.")};
+  if (form == TBackupForm::Sealed) UnlockProfile(profileName, typed);
+  return wiped({TBackupImport::Imported, T("Import nastavení prebehol úspešne.")});
 }
 
 bool ConfirmProfileOverwrite() {
   return platform::dialogs().message(
              T("Potvrdenie"), T("Určite chcete prepisať existujúce nastavenia ?"),
              platform::MsgKind::Question, platform::Buttons::YesNo) == platform::Answer::Yes;
+}
+
+bool AskBackupPassword(std::string& password) {
+  return platform::dialogs().passwordBox(T("Heslo zálohy"),
+                                         T("Záloha je chránená heslom profilu. Heslo:"), password);
 }
 
 bool ReadExchangeFile(const QString& path, std::string& data, std::string& error) {

@@ -109,10 +109,14 @@ TExchangeResult ImportListFile(TExportItem item, std::vector<ListEntry>& entries
 // path, replacing an existing file, readable by its owner only.
 TExchangeResult ExportProfileBackup(const std::string& profileName, const QString& path);
 
-// Whether the bytes of a file decipher to a profile: text without NUL that holds at least one
-// of the profile's sections. An empty file, random bytes or a profile enciphered under
-// another key do not.
-bool IsProfileBackup(std::string_view fileBytes);
+// What the bytes of a chosen backup file are.
+enum class TBackupForm {
+  NotAProfile,  // empty, damaged or foreign: random bytes, a profile under another key
+  Profile,      // deciphers to profile text without NUL that holds one of the profile's sections
+  Sealed,       // a protected profile's sealed file with a header this program reads; only its
+                // password tells whether it opens
+};
+TBackupForm BackupFormOf(std::string_view fileBytes);
 
 enum class TBackupImport {
   Imported,    // the profile's file is the backup now
@@ -125,14 +129,20 @@ struct TBackupImportResult {
   std::string Message;  // Windows-1250; empty when declined
 };
 // Replaces the profile's file by the backup at path. The backup is read and checked first;
-// then, when the profile has a file, confirm is asked and the file renamed to its name +
-// ".bak" (an existing ".bak" is kept, and the profile replaced all the same); a failed
-// copy renames it back.
+// a sealed backup needs its password (password: false when the user gave none), which must
+// open it. Then, when the profile has a file, confirm is asked and the file renamed to its
+// name + ".bak" (an existing ".bak" is kept, and the profile replaced all the same); a
+// failed copy renames it back. A sealed backup's key is held once it is the profile's file,
+// so that the profile loads.
 TBackupImportResult ImportProfileBackup(const std::string& profileName, const QString& path,
-                                        const std::function<bool()>& confirm);
+                                        const std::function<bool()>& confirm,
+                                        const std::function<bool(std::string&)>& password);
 // The question before a backup replaces the profile's file ("Potvrdenie"), through the
 // platform's dialogs: true for Yes.
 bool ConfirmProfileOverwrite();
+// The password of a sealed backup, asked through the platform's dialogs; false when none was
+// given.
+bool AskBackupPassword(std::string& password);
 
 // The whole file, or the system's reason why it could not be read (Windows-1250).
 bool ReadExchangeFile(const QString& path, std::string& data, std::string& error);

@@ -120,8 +120,8 @@ void TfrExport::ImportProfile() {
   dialog.caption = T("Načítať zalohu z");
   dialog.filters = Filters({kBackupFilter});
   if (!platform::dialogs().openFileName(dialog)) return;
-  const TBackupImportResult result =
-      ImportProfileBackup(host_.ProfileName(), dialog.path, ConfirmProfileOverwrite);
+  const TBackupImportResult result = ImportProfileBackup(
+      host_.ProfileName(), dialog.path, ConfirmProfileOverwrite, AskBackupPassword);
   switch (result.Outcome) {
     case TBackupImport::Declined:
       return;

@@ -7,6 +7,7 @@
 #include <QUrl>
 
 #include "core/CodePage.h"
+#include "windows/PasswordMask.h"
 
 using platform::Answer;
 using platform::Buttons;
@@ -91,6 +92,18 @@ Answer QtDialogs::message(const std::string& heading, const std::string& text, M
   auto box = BuildMessageBox(heading, text, kind, buttons, DialogParent());
   box->exec();
   return AnswerFor(box->standardButton(box->clickedButton()), buttons);
+}
+
+bool QtDialogs::passwordBox(const std::string& caption, const std::string& prompt,
+                            std::string& value) {
+  QInputDialog dialog(DialogParent());
+  dialog.setWindowTitle(FromCp1250(caption));
+  dialog.setLabelText(ToWidgetText(prompt));
+  dialog.setTextEchoMode(QLineEdit::Password);
+  MaskPasswordFields(dialog);
+  if (dialog.exec() != QDialog::Accepted) return false;
+  value = ToCp1250(dialog.textValue());
+  return true;
 }
 
 bool QtDialogs::inputBox(const std::string& caption, const std::string& prompt,

@@ -13,6 +13,8 @@ class QtDialogs : public platform::Dialogs {
   platform::Answer message(const std::string& heading, const std::string& text,
                            platform::MsgKind kind, platform::Buttons buttons) override;
   bool inputBox(const std::string& caption, const std::string& prompt, std::string& value) override;
+  bool passwordBox(const std::string& caption, const std::string& prompt,
+                   std::string& value) override;
   bool openFileName(platform::FileDialogRequest& request) override;
   bool saveFileName(platform::FileDialogRequest& request) override;
   bool openUrl(const std::string& url) override;

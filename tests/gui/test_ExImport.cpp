@@ -12,6 +12,7 @@
 #include "store/ImportExport.h"
 #include "store/ListStore.h"
 #include "store/MemStreamIniFile.h"
+#include "store/ProfileSeal.h"
 #include "support/ExchangeFiles.h"
 #include "support/MainWindowTest.h"
 #include "windows/ExImport.h"
@@ -359,4 +360,42 @@ TEST_F(ExImportTest, ABackupThatIsNoProfileIsRefusedAndTheProfileStaysAsItIs) {
   EXPECT_FALSE(QFileInfo::exists(ProfileFile() + QStringLiteral(".bak")));
   EXPECT_EQ(List("lvAdresar").size(), 1u);
   EXPECT_EQ(Get<QComboBox>("cbList")->currentText(), U("Moje"));
+}
+
+TEST_F(ExImportTest, AProtectedProfilesBackupAsksItsPasswordAndOpensWithIt) {
+  const std::string password = W("Heslo zálohy");
+  {
+    auto doc = LoadProfile("Zaloha");
+    doc->WriteBool("Setup", "Security", true);
+    doc->WriteString("Setup", "Pass", EncryptPassword(password));
+    doc->WriteString("Setup", "Update", "0");
+    WriteAccounts(*doc, {{W("Chránené"), "jano", "heslo", 5}});
+    ASSERT_TRUE(SaveProfile("Zaloha", *doc));
+  }
+  const QString backup = data.path() + QStringLiteral("profiles/Zaloha.dat");
+  ASSERT_TRUE(QFile::copy(backup, File("chranene.zal")));
+  ASSERT_TRUE(QFile::remove(backup));
+  ForgetProfileKeys();  // made in another run
+  OpenWith({}, {{"Moje", "m", "p", 5}});
+  const std::string before = FileBytes(ProfileFile());
+
+  WithWindow([&](TfrExport& fr) {
+    Choose(File("chranene.zal"));
+    platform.dialogs().inputs.push_back({true, W("zlé heslo")});
+    Press(fr, 0, "bImport");
+    EXPECT_EQ(FileBytes(ProfileFile()), before);
+    Choose(File("chranene.zal"));
+    platform.dialogs().inputs.push_back({true, password});
+    platform.dialogs().answers.push_back(Answer::Yes);
+    Press(fr, 0, "bImport");
+  });
+  std::vector<std::string> asked;
+  for (const DialogCall& c : platform.dialogs().calls)
+    if (c.what == "password" || c.what == "message") asked.push_back(Cp1250ToUtf8(c.heading));
+  EXPECT_EQ(asked,
+            (std::vector<std::string>{"Heslo zálohy", "", "Heslo zálohy", "Potvrdenie", ""}));
+  EXPECT_EQ(Messages().front(), "Neplatné heslo!\r\nPôvodné nastavenia zostali nezmenené.");
+  EXPECT_EQ(Messages().back(), "Import nastavení prebehol úspešne.");
+  EXPECT_EQ(Get<QComboBox>("cbList")->currentText(), U("Chránené"));
+  EXPECT_TRUE(frMain->Settings().Security);
 }

@@ -27,6 +27,7 @@ void GoSMSCliTest::SetUp() {
   api.setAccount("jano", "tajne");
   api.setToken("t0ken");
   WriteConfig({});
+  commandAccount = "Môj GoSMS";
 }
 
 void GoSMSCliTest::WriteConfig(const std::string& extra) {

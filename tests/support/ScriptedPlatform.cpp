@@ -23,14 +23,24 @@ Answer ScriptedDialogs::message(const std::string& heading, const std::string& t
   }
 }
 
-bool ScriptedDialogs::inputBox(const std::string& caption, const std::string& prompt,
-                               std::string& value) {
-  calls.push_back({"input", caption, prompt, platform::MsgKind::Plain, Buttons::OkCancel});
+bool ScriptedDialogs::input(const char* what, const std::string& caption, const std::string& prompt,
+                            std::string& value) {
+  calls.push_back({what, caption, prompt, platform::MsgKind::Plain, Buttons::OkCancel});
   if (inputs.empty()) return false;
   const Input in = inputs.front();
   inputs.pop_front();
   if (in.accept) value = in.value;
   return in.accept;
+}
+
+bool ScriptedDialogs::inputBox(const std::string& caption, const std::string& prompt,
+                               std::string& value) {
+  return input("input", caption, prompt, value);
+}
+
+bool ScriptedDialogs::passwordBox(const std::string& caption, const std::string& prompt,
+                                  std::string& value) {
+  return input("password", caption, prompt, value);
 }
 
 bool ScriptedDialogs::fileDialog(platform::FileDialogRequest& request, bool save) {

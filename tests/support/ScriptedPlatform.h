@@ -9,7 +9,7 @@
 #include "core/Platform.h"
 
 struct DialogCall {
-  std::string what;  // "message", "input", "open", "save", "url"
+  std::string what;  // "message", "input", "password", "open", "save", "url"
   std::string heading;
   std::string text;
   platform::MsgKind kind = platform::MsgKind::Plain;
@@ -40,6 +40,9 @@ class ScriptedDialogs : public platform::Dialogs {
   platform::Answer message(const std::string& heading, const std::string& text,
                            platform::MsgKind kind, platform::Buttons buttons) override;
   bool inputBox(const std::string& caption, const std::string& prompt, std::string& value) override;
+  // Answered from inputs as the input box is; recorded as "password".
+  bool passwordBox(const std::string& caption, const std::string& prompt,
+                   std::string& value) override;
   bool openFileName(platform::FileDialogRequest& request) override;
   bool saveFileName(platform::FileDialogRequest& request) override;
   bool openUrl(const std::string& url) override;
@@ -48,6 +51,8 @@ class ScriptedDialogs : public platform::Dialogs {
   std::vector<DialogCall> messages() const;
 
  private:
+  bool input(const char* what, const std::string& caption, const std::string& prompt,
+             std::string& value);
   bool fileDialog(platform::FileDialogRequest& request, bool save);
 };
 
