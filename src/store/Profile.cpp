@@ -145,22 +145,6 @@ class TProfileLock {
 
 // Reads to the end: one byte more than expected shows the end without growing the buffer,
 // which would copy the whole of it.
-// The whole file as it is now, also one that grows while it is read.
-bool ReadWholeFile(QFile& file, std::string& data) {
-  data.clear();
-  data.resize(size_t(std::max<qint64>(file.size(), 0)));
-  size_t filled = 0;
-  for (;;) {
-    if (filled == data.size()) data.resize(data.size() + 65536);
-    const qint64 got = file.read(data.data() + filled, qint64(data.size() - filled));
-    if (got < 0) return false;
-    if (got == 0) break;
-    filled += size_t(got);
-  }
-  data.resize(filled);
-  return true;
-}
-
 bool ReadAll(int fd, std::string& data, size_t expected) {
   data.clear();
   data.resize(expected + 1);
@@ -473,24 +457,6 @@ bool ProfilePasswordMatches(const std::string& storedCipher, const std::string& 
 bool ProfilePasswordMatches(const TMemStreamIniFile& doc, const std::string& typed) {
   return ProfilePasswordMatches(doc.ReadString("Setup", "Pass", ""), typed);
 }
-
-namespace {
-
-// Whether the profile's file is in the sealed form, which only its password opens.
-// A FIFO or another non-regular file in the profile's place is not waited on.
-bool IsSealedProfile(const std::string& name) {
-  const int fd =
-      ::open(Native(GetProfileFileName(name)).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat info {};
-  std::string head;
-  const bool read = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
-                    ReadAll(fd, head, size_t(std::max<off_t>(info.st_size, 0)));
-  ::close(fd);
-  return read && IsSealedFile(head);
-}
-
-}  // namespace
 
 bool IsProfileProtected(const std::string& name) {
   if (!IsValidProfileName(name)) return false;
