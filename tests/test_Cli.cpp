@@ -34,6 +34,11 @@ namespace {
 
 class Cli : public GoSMSCliTest {
  protected:
+  void SetUp() override {
+    GoSMSCliTest::SetUp();
+    commandAccount = "Môj GoSMS";
+  }
+
   void MakeGoSMSProfile(const std::function<void(TMemStreamIniFile&)>& more = {}) {
     MakeProfile("Jano", {{W("Môj GoSMS"), "jano", "tajne", 5}}, more);
   }

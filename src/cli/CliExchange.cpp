@@ -73,12 +73,11 @@ int RunExport(const TCliArgs& args, const TOpenedProfile& profile) {
   if (item == TExportItem::Profile) {
     result = ExportProfileBackup(profile.Name, path);
   } else {
-    const auto doc = LoadProfile(profile.Name);
-    if (doc->LoadFailed()) return kExitFailed;  // the store has told why
     const TContactFormat format = item == TExportItem::Contacts
                                       ? ContactExportFormat(path, args.VCard21)
                                       : TContactFormat::Csv;
-    result = ExportListFile(item, ReadListEntries(*doc, ListSection(KindOf(item))), path, format);
+    result = ExportListFile(item, ReadListEntries(*profile.Doc, ListSection(KindOf(item))), path,
+                            format);
   }
   Tell(result.Message, result.Ok);
   return result.Ok ? kExitSuccess : kExitFailed;
@@ -88,19 +87,21 @@ int RunImportList(const TCliArgs& args, const TOpenedProfile& profile) {
   const QString path = PathOf(args.Operands[0]);
   const TExportItem item = ItemOf(args.Command);
   const char* section = ListSection(KindOf(item));
-  const auto doc = LoadProfile(profile.Name);
-  if (doc->LoadFailed()) return kExitFailed;
-  std::vector<ListEntry> entries = ReadListEntries(*doc, section);
   const TContactFormat format =
       item == TExportItem::Contacts ? ContactImportFormat(path) : TContactFormat::Csv;
-  const TExchangeResult result = ImportListFile(item, entries, path, format);
+  // Into the list as the file holds it now, under the profile's lock.
+  TExchangeResult result;
+  const TChangeOutcome outcome = ChangeProfile(profile.Name, [&](TMemStreamIniFile& doc) {
+    std::vector<ListEntry> entries = ReadListEntries(doc, section);
+    result = ImportListFile(item, entries, path, format);
+    if (!result.Ok || result.Count == 0) return false;
+    WriteListEntries(doc, section, entries);
+    return true;
+  });
+  if (outcome == TChangeOutcome::Failed) return kExitFailed;  // the store has told why
   if (!result.Ok) {
     Tell(result.Message, false);
     return kExitUsage;
-  }
-  if (result.Count > 0) {
-    WriteListEntries(*doc, section, entries);
-    if (!SaveProfile(profile.Name, *doc)) return kExitFailed;
   }
   Tell(result.Message, true);
   return kExitSuccess;

@@ -74,6 +74,19 @@ std::optional<std::string> ProfilePassword(const std::string& name) {
   return std::nullopt;
 }
 
+// Asks for the password of the protected profile and opens it for this run; false after
+// telling why it did not open (a damaged file has been told by the store).
+bool Unlocked(const std::string& name) {
+  std::optional<std::string> typed = ProfilePassword(name);
+  if (!typed) return false;
+  std::string password = Utf8ToCp1250(*typed);
+  Wipe(*typed);
+  const TUnlock unlocked = UnlockProfile(name, password);
+  Wipe(password);
+  if (unlocked == TUnlock::WrongPassword) term::ErrLine("Neplatné heslo!");
+  return unlocked == TUnlock::Opened;
+}
+
 }  // namespace
 
 std::string Quoted(const std::string& cp1250) { return "„" + Cp1250ToUtf8(cp1250) + "“"; }
@@ -89,6 +102,7 @@ std::vector<std::string> SortedProfiles() {
 std::optional<TOpenedProfile> OpenProfile(const std::optional<std::string>& named,
                                           bool createMissing, TNetEngine& net) {
   TOpenedProfile opened;
+  bool sealed = false;
   opened.Name = ChosenProfile(named, opened.Doc);
   const std::string& name = opened.Name;
   if (name.empty()) return std::nullopt;
@@ -97,21 +111,15 @@ std::optional<TOpenedProfile> OpenProfile(const std::optional<std::string>& name
       term::ErrLine("Profil " + Quoted(name) + " neexistuje. Profily: " + ProfileList());
       return std::nullopt;
     }
-    if (IsProfileProtected(name)) {  // creates a missing profile, which is not protected
-      std::optional<std::string> typed = ProfilePassword(name);
-      if (!typed) return std::nullopt;
-      std::string password = Utf8ToCp1250(*typed);
-      Wipe(*typed);
-      const TUnlock unlocked = UnlockProfile(name, password);
-      Wipe(password);
-      if (unlocked == TUnlock::WrongPassword) term::ErrLine("Neplatné heslo!");
-      // A damaged file has been told by the store.
-      if (unlocked != TUnlock::Opened) return std::nullopt;
-    }
+    // A sealed file reads only once its password has been given.
+    sealed = IsProfileSealed(name);
+    if (sealed && !Unlocked(name)) return std::nullopt;
     opened.Doc = LoadProfile(name);  // creates a missing profile
   }
   TMemStreamIniFile& doc = *opened.Doc;
   if (doc.LoadFailed()) return std::nullopt;  // the store has told why
+  // A protected profile of the older form is checked, and sealed, now that it has been read.
+  if (!sealed && doc.ReadBool("Setup", "Security", false) && !Unlocked(name)) return std::nullopt;
 
   // The conversion reaches the file as at the window's start; a converted profile is not
   // written. Should it fail, the store has said so and the command goes on.

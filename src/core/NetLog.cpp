@@ -1,6 +1,5 @@
 #include "core/NetLog.h"
 
-#include <curl/curl.h>
 #include <fcntl.h>
 #include <unistd.h>
 

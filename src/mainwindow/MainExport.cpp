@@ -28,10 +28,15 @@ void TfrMain::AppendImported(TExportItem list, const std::vector<ListEntry>& ent
   UpdateCount();
 }
 
+// The file holds another profile now: everything is read again from it, as it is; only a
+// conversion it needs is written.
 void TfrMain::ProfileReplaced() {
-  frSetup_->Load();
-  frKonta_->Init();
+  seen_ = ProfileStampOf(ProfileName_);
   const auto doc = LoadProfile(ProfileName_);
+  profileLoaded_ = !doc->LoadFailed();
+  ConvertSetup(*doc);
+  frSetup_->Load(doc.get());
+  frKonta_->Init(*doc);
   LoadAll(*doc);
-  SaveProfile(ProfileName_, *doc);
+  if (doc->Changed()) StoreProfile([](TMemStreamIniFile& stored) { ConvertSetup(stored); });
 }

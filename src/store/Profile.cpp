@@ -161,6 +161,40 @@ bool ReadAll(int fd, std::string& data, size_t expected) {
   return true;
 }
 
+// The whole of a regular file open as fd; false for anything else (a FIFO, a folder).
+bool ReadRegularFile(int fd, std::string& data) {
+  struct stat info {};
+  return ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+         ReadAll(fd, data, size_t(std::max<off_t>(info.st_size, 0)));
+}
+
+// The bytes of the file at path as they are (a sealed file is told by them); false when it
+// is missing, no regular file or cannot be read. Never waits on a FIFO.
+bool ReadFileBytes(const QString& path, std::string& data) {
+  const int fd = ::open(Native(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool read = ReadRegularFile(fd, data);
+  ::close(fd);
+  return read;
+}
+
+// Whether the file at path is a sealed one: its header tells, so only that much is read.
+bool IsSealedAt(const QString& path) {
+  const int fd = ::open(Native(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat info {};
+  std::string header(kSealHeaderSize, '\0');
+  ssize_t got = -1;
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+    do got = ::pread(fd, header.data(), header.size(), 0);
+    while (got < 0 && errno == EINTR);
+  }
+  ::close(fd);
+  if (got < 0) return false;
+  header.resize(size_t(got));
+  return IsSealedFile(header);
+}
+
 // Profile text starts with a section line (every document that holds anything writes one
 // first) and holds no NUL: a file deciphered with another key, or not a profile at all,
 // gives bytes that pass neither.
@@ -185,15 +219,13 @@ std::unique_ptr<TMemStreamIniFile> ReadProfileFile(const QString& path, bool loo
     struct stat link {};
     if (looking || errno != ENOENT || ::lstat(native.constData(), &link) == 0) return failed();
     // A new profile: an empty file is a valid, empty profile.
-    fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    fd = OpenPrivateFile(path, O_WRONLY | O_CREAT | O_EXCL);
     if (fd < 0) return failed();
     ::close(fd);
     return doc;
   }
-  struct stat info {};
   std::string data;
-  const bool read = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
-                    ReadAll(fd, data, size_t(std::max<off_t>(info.st_size, 0)));
+  const bool read = ReadRegularFile(fd, data);
   ::close(fd);
   if (!read || !DecodeProfileFile(path, data)) return failed();
   doc->LoadOwned(std::move(data));
@@ -225,8 +257,7 @@ bool WriteProfileFile(const QString& path, std::string text) {
   }
   const QByteArray temp = target + kTempSuffix;
   ::unlink(temp.constData());  // what a killed save left behind
-  const int fd =
-      ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+  const int fd = OpenPrivateFile(QFile::decodeName(temp), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW);
   if (fd < 0) return false;
   bool ok = WriteAllTo(fd, text) && ::fsync(fd) == 0;
   ok = ::close(fd) == 0 && ok;
@@ -377,9 +408,13 @@ bool SaveProfile(const std::string& name, const TMemStreamIniFile& doc) {
   return true;
 }
 
-TChangeOutcome ChangeProfile(const std::string& name,
-                             const std::function<bool(TMemStreamIniFile&)>& change,
-                             TProfileStamp* stamp) {
+namespace {
+
+// ChangeProfile; with rewrite the file is written even when its text stays the same (a
+// protected profile of the older form is then sealed).
+TChangeOutcome ChangeProfileFile(const std::string& name,
+                                 const std::function<bool(TMemStreamIniFile&)>& change,
+                                 TProfileStamp* stamp, bool rewrite) {
   QString path;
   if (!ProfilePath(name, path, false)) return TChangeOutcome::Failed;
   const TProfileLock lock(path);
@@ -390,9 +425,9 @@ TChangeOutcome ChangeProfile(const std::string& name,
   const auto outcome = [&] {
     const std::unique_ptr<TMemStreamIniFile> doc = ReadProfileFile(path);
     if (doc->LoadFailed()) return TChangeOutcome::Failed;  // the load message was shown
-    if (!change(*doc) || !doc->Changed()) return TChangeOutcome::Unchanged;
+    if (!change(*doc) || (!rewrite && !doc->Changed())) return TChangeOutcome::Unchanged;
     std::string text = doc->SaveToStream();
-    if (text == doc->LoadedText()) return TChangeOutcome::Unchanged;
+    if (!rewrite && text == doc->LoadedText()) return TChangeOutcome::Unchanged;
     if (!WriteProfileFile(path, std::move(text))) {
       ShowSaveError();
       return TChangeOutcome::Failed;
@@ -401,6 +436,14 @@ TChangeOutcome ChangeProfile(const std::string& name,
   }();
   if (stamp) *stamp = ProfileStampOf(name);
   return outcome;
+}
+
+}  // namespace
+
+TChangeOutcome ChangeProfile(const std::string& name,
+                             const std::function<bool(TMemStreamIniFile&)>& change,
+                             TProfileStamp* stamp) {
+  return ChangeProfileFile(name, change, stamp, false);
 }
 
 std::vector<std::string> ListProfiles(const QString& folder, const QString& mask) {
@@ -427,32 +470,14 @@ bool ProfilePasswordMatches(const TMemStreamIniFile& doc, const std::string& typ
   return ProfilePasswordMatches(doc.ReadString("Setup", "Pass", ""), typed);
 }
 
-namespace {
-
-// The bytes of the profile's file as they are, without deciphering. A FIFO or another
-// non-regular file in the profile's place is not waited on.
-bool ReadRawProfile(const QString& path, std::string& data) {
-  const int fd = ::open(Native(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat info {};
-  const bool read = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
-                    ReadAll(fd, data, size_t(std::max<off_t>(info.st_size, 0)));
-  ::close(fd);
-  return read;
-}
-
-// Whether the profile's file is in the sealed form, which only its password opens.
-bool IsSealedProfile(const std::string& name) {
-  std::string data;
-  return ReadRawProfile(GetProfileFileName(name), data) && IsSealedFile(data);
-}
-
-}  // namespace
-
 bool IsProfileProtected(const std::string& name) {
   if (!IsValidProfileName(name)) return false;
-  if (IsSealedProfile(name)) return true;
+  if (IsSealedAt(GetProfileFileName(name))) return true;
   return LoadProfile(name)->ReadBool("Setup", "Security", false);
+}
+
+bool IsProfileSealed(const std::string& name) {
+  return IsValidProfileName(name) && IsSealedAt(GetProfileFileName(name));
 }
 
 TUnlock UnlockProfile(const std::string& name, const std::string& typed) {
@@ -465,7 +490,7 @@ TUnlock UnlockProfile(const std::string& name, const std::string& typed) {
     return TUnlock::Damaged;
   }
   std::string data;
-  if (ReadRawProfile(path, data) && IsSealedFile(data)) {
+  if (ReadFileBytes(path, data) && IsSealedFile(data)) {
     const TUnlock unlocked = UnlockSealedFile(path, data, typed);
     if (unlocked == TUnlock::Damaged) ShowLoadError();
     return unlocked;
@@ -484,14 +509,14 @@ TUnlock UnlockProfile(const std::string& name, const std::string& typed) {
 bool CheckProfilePassword(const std::string& name, const std::string& typed) {
   if (!IsValidProfileName(name)) return false;
   std::string data;
-  if (ReadRawProfile(GetProfileFileName(name), data) && IsSealedFile(data))
+  if (ReadFileBytes(GetProfileFileName(name), data) && IsSealedFile(data))
     return IsSealPassword(data, typed);
   return ProfilePasswordMatches(*LoadProfile(name), typed);
 }
 
 std::string FindAutoProfile(std::unique_ptr<TMemStreamIniFile>* opened) {
   const std::vector<std::string> names = ListProfiles(GetProfilesDir(), QStringLiteral("*.dat"));
-  if (names.size() != 1 || IsSealedProfile(names.front())) return {};
+  if (names.size() != 1 || IsSealedAt(GetProfileFileName(names.front()))) return {};
   std::unique_ptr<TMemStreamIniFile> doc = LoadProfile(names.front());
   if (doc->ReadBool("Setup", "Security", false)) return {};
   if (opened) *opened = std::move(doc);

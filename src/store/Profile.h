@@ -50,11 +50,12 @@ QString GetProfileFileName(const std::string& name);
 
 // Reads and deciphers the profile's file into a fresh document (ProfileSeal.h: a protected
 // profile's sealed file reads once its password has been given to UnlockProfile, or once this
-// process wrote it; else, or when it was changed, it fails as a file that cannot be read). A
-// missing file is created empty (no message). A file that cannot be created or read, one that is no
-// regular file (a FIFO is refused without waiting on it), a non-empty file that does not decipher
-// to profile text (a NUL in it, or no section line: another key, or no profile at all), a refused
-// name or a missing profiles folder show "Načítavanie profilu" and give an empty document marked
+// process wrote it; else, or when it was changed, it fails as a file that cannot be read).
+// A missing file is created empty (no message). A file that cannot be created or read, one
+// that is no regular file (a
+// FIFO is refused without waiting on it), a non-empty file that does not decipher to profile
+// text (a NUL in it, or no section line: another key, or no profile at all), a refused name
+// or a missing profiles folder show "Načítavanie profilu" and give an empty document marked
 // LoadFailed(). Reading takes no lock.
 std::unique_ptr<TMemStreamIniFile> LoadProfile(const std::string& name);
 // The same without any message: for a process that looks at what another one wrote.
@@ -68,8 +69,8 @@ struct TProfileStamp {
 };
 // The stamp of the profile's file now (all zero with size -1 when it cannot be looked at).
 TProfileStamp ProfileStampOf(const std::string& name);
-// Enciphers the document into the profile's file (sealed for a protected profile) atomically,
-// under the profile's lock: the
+// Enciphers the document into the profile's file (sealed for a protected profile)
+// atomically, under the profile's lock: the
 // new text goes to a temporary file beside it (which replaces any left by a killed save),
 // reaches the disk and then takes the old file's place. Refuses a document whose load failed
 // and a refused name. Every failure shows "Ukladanie profilu" and returns false.
@@ -116,6 +117,8 @@ std::vector<std::string> ListProfiles(const QString& folder, const QString& mask
 // Whether that profile asks for its password: a sealed file always, a file of the older form
 // by its "Setup"/"Security" (false for a refused name).
 bool IsProfileProtected(const std::string& name);
+// Whether that profile's file is a sealed one, which reads only once unlocked (UnlockProfile).
+bool IsProfileSealed(const std::string& name);
 // The only profile when there is exactly one and it is not protected; else empty. The
 // document read to decide is handed to opened, when given, so that it is read only once.
 std::string FindAutoProfile(std::unique_ptr<TMemStreamIniFile>* opened = nullptr);

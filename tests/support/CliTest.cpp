@@ -21,17 +21,6 @@ void WriteCliConfig(const QString& dataDir, const std::string& lines) {
   conf.write(text.data(), qint64(text.size()));
 }
 
-QStringList CliTest::StatusArgs() const {
-  return {QStringLiteral("status"), QString::fromStdString(commandAccount)};
-}
-
-QStringList CliTest::SendArgs(const char* numbers, const char* text,
-                              const QStringList& options) const {
-  return QStringList{QStringLiteral("send"), QString::fromStdString(commandAccount),
-                     QStringLiteral("--to"), QString::fromUtf8(numbers)} +
-         options + QStringList{QString::fromUtf8(text)};
-}
-
 void CliTest::WriteConfig(const std::string& lines) { WriteCliConfig(data.path(), lines); }
 
 void GoSMSCliTest::SetUp() {
@@ -48,6 +37,17 @@ void GoSMSCliTest::WriteConfig(const std::string& extra) {
 std::string GoSMSConfigLines(const std::string& baseUrl) {
   return "GoSMSBaseURL=" + baseUrl + "\nGoSMSDigestPrefix=" + Cfg("GoSMSDigestPrefix") +
          "\nGoSMSDigestSuffix=" + Cfg("GoSMSDigestSuffix") + "\n";
+}
+
+QStringList CliTest::StatusArgs() const {
+  return {QStringLiteral("status"), QString::fromStdString(commandAccount)};
+}
+
+QStringList CliTest::SendArgs(const char* numbers, const char* text,
+                              const QStringList& options) const {
+  return QStringList{QStringLiteral("send"), QString::fromStdString(commandAccount),
+                     QStringLiteral("--to"), QString::fromUtf8(numbers)} +
+         options + QStringList{QString::fromUtf8(text)};
 }
 
 Outcome CliTest::Run(const QStringList& args, const QByteArray& input,
