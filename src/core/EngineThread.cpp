@@ -254,9 +254,9 @@ bool TBaseEngineThread::CopyBackWith(const std::function<void(TBaseEngine&)>& ro
 
 int LiveWorkerCount() { return liveWorkers.load(); }
 
-bool WaitForWorkers(int timeoutMs) {
+bool RunEventsUntil(const std::function<bool()>& done, int timeoutMs) {
   QDeadlineTimer deadline(timeoutMs);
-  while (liveWorkers.load() > 0) {
+  while (!done()) {
     if (deadline.hasExpired()) return false;
     QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     // Finished workers free themselves through deferred deletes, which a plain
@@ -265,4 +265,8 @@ bool WaitForWorkers(int timeoutMs) {
     QThread::msleep(1);
   }
   return true;
+}
+
+bool WaitForWorkers(int timeoutMs) {
+  return RunEventsUntil([] { return liveWorkers.load() == 0; }, timeoutMs);
 }

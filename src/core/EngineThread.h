@@ -223,6 +223,9 @@ class TBaseEngineThread : public QThread {
   QThread* const uiThread_;
 };
 
+// Runs the event loop, delivering deferred deletes too, until done() holds or timeoutMs has
+// passed; returns done(). For programs and tests that wait on other threads' work.
+bool RunEventsUntil(const std::function<bool()>& done, int timeoutMs);
 // Workers made and not yet freed, in the whole program.
 int LiveWorkerCount();
 // Runs the event loop until every worker has ended and been freed, or timeoutMs has passed;

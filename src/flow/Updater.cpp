@@ -1,13 +1,13 @@
 #include "flow/Updater.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QXmlStreamReader>
 #include <atomic>
 #include <map>
 
 #include "core/CodePage.h"
 #include "core/Config.h"
+#include "core/EngineThread.h"
 #include "core/NetEngine.h"
 #include "core/Platform.h"
 #include "core/Version.h"
@@ -160,14 +160,6 @@ void TUpdater::Done() {
 int LiveUpdaterCount() { return liveUpdaters.load(); }
 
 bool WaitForUpdaters(int timeoutMs) {
-  QDeadlineTimer deadline(timeoutMs);
-  while (liveUpdaters.load() > 0) {
-    if (deadline.hasExpired()) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    // An updater frees itself through a deferred delete, which a plain processEvents
-    // outside an event loop does not deliver.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QThread::msleep(1);
-  }
-  return true;
+  // An updater frees itself through a deferred delete.
+  return RunEventsUntil([] { return liveUpdaters.load() == 0; }, timeoutMs);
 }

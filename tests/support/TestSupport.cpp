@@ -4,13 +4,12 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QStringEncoder>
-#include <QThread>
 #include <clocale>
 
 #include "core/CodePage.h"
+#include "core/EngineThread.h"
 
 ScopedDataDir::ScopedDataDir()
     : previous_(qgetenv("POSLIK_DATA_DIR")),
@@ -28,14 +27,7 @@ ScopedDataDir::~ScopedDataDir() {
 QString ScopedDataDir::path() const { return dir_.path() + QLatin1Char('/'); }
 
 bool WaitFor(const std::function<bool()>& pred, int timeoutMs) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!pred()) {
-    if (timer.elapsed() > timeoutMs) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    QThread::msleep(1);
-  }
-  return true;
+  return RunEventsUntil(pred, timeoutMs);
 }
 
 std::string FileBytes(const QString& path) {
