@@ -1,4 +1,5 @@
-// The data folder of a portable copy, of an installed program and under POSLIK_DATA_DIR.
+// The data folder and the configuration file of a portable copy, of an installed program and
+// under the environment variables that name them.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -9,6 +10,7 @@
 #include <optional>
 #include <string_view>
 
+#include "core/Config.h"
 #include "core/Funkcie.h"
 
 namespace {
@@ -114,4 +116,43 @@ TEST(DataDir, ABuildTreeIsPortable) {
   ScopedEnvironment env;
   env.Set("POSLIK_DATA_DIR", std::nullopt);
   EXPECT_EQ(DataDir().toStdString(), AppDir().toStdString());
+}
+
+TEST(DataDir, TheConfigurationFileFollowsTheInstallMarkAndTheEnvironment) {
+  struct Case {
+    const char* what;
+    bool installed;
+    const char* named;  // POSLIK_CONFIG: nullptr unset, else as given
+    const char* xdg;    // XDG_CONFIG_HOME: nullptr unset, "abs" an absolute folder, else as given
+    const char* expected;  // below the temporary root
+  };
+  const Case cases[] = {
+      {"portable copy", false, nullptr, "abs", "prefix/bin/poslik.conf"},
+      {"installed", true, nullptr, "abs", "xdg/poslik/poslik.conf"},
+      {"installed, XDG_CONFIG_HOME unset", true, nullptr, nullptr,
+       "home/.config/poslik/poslik.conf"},
+      {"installed, XDG_CONFIG_HOME relative", true, nullptr, "rel",
+       "home/.config/poslik/poslik.conf"},
+      {"installed, POSLIK_CONFIG set", true, "named.conf", "abs", "named.conf"},
+      {"portable, POSLIK_CONFIG set", false, "named.conf", "abs", "named.conf"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    const QString root = tmp.path() + QLatin1Char('/');
+    const QString appDir = root + QStringLiteral("prefix/bin/");
+    if (c.installed) WriteFile(InstallMarkFor(appDir));
+    ScopedEnvironment env;
+    env.Set("HOME", root + QStringLiteral("home"));
+    env.Set("POSLIK_CONFIG",
+            c.named ? std::optional(root + QString::fromUtf8(c.named)) : std::nullopt);
+    std::optional<QString> xdg;
+    if (c.xdg)
+      xdg = std::string_view(c.xdg) == "abs" ? QString(root + QStringLiteral("xdg"))
+                                             : QString::fromUtf8(c.xdg);
+    env.Set("XDG_CONFIG_HOME", xdg);
+    EXPECT_EQ(ConfigFileFor(appDir).toStdString(),
+              QString(root + QString::fromUtf8(c.expected)).toStdString());
+  }
 }

@@ -1,5 +1,6 @@
 #include "core/Config.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QtGlobal>
@@ -78,13 +79,18 @@ bool validValue(std::string_view key, const std::string& value) {
   return ok && n > 0;
 }
 
-QString configPath() {
+}  // namespace
+
+QString ConfigFileFor(const QString& appDir) {
   const QByteArray env = qgetenv("POSLIK_CONFIG");
   if (!env.isEmpty()) return QString::fromLocal8Bit(env);
-  return AppDir() + QStringLiteral("poslik.conf");
+  if (!QFileInfo(InstallMarkFor(appDir)).isFile()) return appDir + QStringLiteral("poslik.conf");
+  // A relative XDG_CONFIG_HOME counts as unset (XDG base directories).
+  QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
+  if (base.isEmpty() || QDir::isRelativePath(base))
+    base = QDir::homePath() + QStringLiteral("/.config");
+  return QDir::cleanPath(base + QStringLiteral("/poslik/poslik.conf"));
 }
-
-}  // namespace
 
 const Table& Config::defaults() {
   static const Table table = builtInDefaults();
@@ -96,7 +102,7 @@ Config::Config() : values_(defaults()) {}
 Config& Config::instance() {
   static Config* config = [] {
     auto* c = new Config;
-    const QString path = configPath();
+    const QString path = ConfigFileFor(AppDir());
     const bool named = !qEnvironmentVariableIsEmpty("POSLIK_CONFIG");
     std::string error;
     if ((named || QFileInfo::exists(path)) && !c->loadFile(path, &error))

@@ -2,8 +2,9 @@
 // Configurable values of the build: service addresses, host and domain names, the GoSMS.sk
 // digest strings, the cipher key texts, the trusted roots and the request time-outs.
 // Built-in defaults, overridable by an INI file with one section [Poslik]: the file named by
-// POSLIK_CONFIG, else poslik.conf beside the program. A file with an error is not half used:
-// its keys decide how profiles are read, so both programs stop before they open one.
+// POSLIK_CONFIG, else poslik.conf in the user's configuration folder for an installed program
+// and beside a portable one (ConfigFileFor). A file with an error is not half used: its keys
+// decide how profiles are read, so both programs stop before they open one.
 
 #include <QString>
 #include <map>
@@ -40,6 +41,12 @@ class Config {
  private:
   std::map<std::string, std::string, std::less<>> values_;
 };
+
+// The configuration file of a program in appDir: POSLIK_CONFIG when it is set; for an
+// installed program (Funkcie.h, InstallMarkFor) $XDG_CONFIG_HOME/poslik/poslik.conf
+// (~/.config/poslik/poslik.conf when the variable is unset or relative); else poslik.conf in
+// appDir (a portable copy). A missing file is no error unless POSLIK_CONFIG names it.
+QString ConfigFileFor(const QString& appDir);
 
 // Shorthand for Config::instance().value(key).
 inline const std::string& Cfg(std::string_view key) { return Config::instance().value(key); }

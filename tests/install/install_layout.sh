@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # "cmake --install" into a staging folder (DESTDIR) puts every file where it belongs, and the
-# installed poslik-cli keeps its data in $XDG_DATA_HOME/poslik, a portable copy beside itself.
+# installed poslik-cli keeps its data in $XDG_DATA_HOME/poslik, a portable copy beside itself;
+# the installed one reads its configuration from $XDG_CONFIG_HOME/poslik/poslik.conf.
 # shellcheck source=tests/install/lib.sh
 source "${0%/*}/lib.sh" || exit 1
 
@@ -47,5 +48,16 @@ mkdir -p "$scratch/portable"
 cp "$installed" "$scratch/portable/"
 make_profile "$scratch/portable/poslik-cli" XDG_DATA_HOME="$scratch/xdg"
 only_profile_at "$scratch/portable/profiles/Skuska.dat" "portable copy"
+
+# A line the installed program does not understand in the user's configuration file stops it,
+# naming the file: the file is read.
+mkdir -p "$scratch/home/.config/poslik"
+echo "NoSuchKey=1" >"$scratch/home/.config/poslik/poslik.conf"
+status=0
+env -u POSLIK_DATA_DIR -u XDG_DATA_HOME -u XDG_CONFIG_HOME HOME="$scratch/home" \
+  "$installed" profiles >"$scratch/conf.log" 2>&1 || status=$?
+[[ $status == 2 ]] || fail "the installed program ended with $status over a bad poslik.conf"
+grep -qF "$scratch/home/.config/poslik/poslik.conf" "$scratch/conf.log" ||
+  fail "the installed program did not name its configuration file: $(cat "$scratch/conf.log")"
 
 finish
