@@ -51,7 +51,16 @@ class TListItem : public QTreeWidgetItem {
 
 }  // namespace
 
-TListView::TListView(QWidget* parent) : TRowDragList(parent) {}
+TListView::TListView(QWidget* parent) : TRowDragList(parent) {
+  QAbstractItemModel* rows = model();
+  const auto changed = [this] { changed_ = true; };
+  connect(rows, &QAbstractItemModel::rowsInserted, this, changed);
+  connect(rows, &QAbstractItemModel::rowsRemoved, this, changed);
+  connect(rows, &QAbstractItemModel::rowsMoved, this, changed);
+  connect(rows, &QAbstractItemModel::dataChanged, this, changed);
+  connect(rows, &QAbstractItemModel::layoutChanged, this, changed);
+  connect(rows, &QAbstractItemModel::modelReset, this, changed);
+}
 
 void TListView::SetLook(TListKind kind, std::function<int()> sortColumn) {
   kind_ = kind;

@@ -28,8 +28,14 @@ class TListView : public TRowDragList {
   void SetLook(TListKind kind, std::function<int()> sortColumn);
   TListKind Kind() const { return kind_; }
   int SortColumn() const { return sortColumn_ ? sortColumn_() : -1; }
+  // Whether the rows may differ from what the window last read or stored: every change of
+  // the rows (added, removed, moved, an entry set, the list cleared) counts, from the last
+  // MarkStored on.
+  bool Changed() const { return changed_; }
+  void MarkStored() { changed_ = false; }
 
  private:
+  bool changed_ = false;
   TListKind kind_ = TListKind::Contacts;
   std::function<int()> sortColumn_;
 };

@@ -273,7 +273,7 @@ class TfrMain : public QWidget,
   // under the profile's lock; none when the profile did not load. The lists SaveAll merged
   // are shown and taken as stored once the change has been made.
   void StoreProfile(const std::function<void(TMemStreamIniFile&)>& write);
-  void ShowMergedList(int list, const std::vector<ListEntry>& entries);
+  void ShowMergedList(int list, const std::vector<ListEntry>& entries, bool asStored);
   // Takes in the lists as another process left them in doc, keeping this window's changes
   // that are not stored yet.
   void TakeStoredLists(const TMemStreamIniFile& doc);

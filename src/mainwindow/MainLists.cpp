@@ -142,14 +142,22 @@ void TfrMain::LoadAll(const TMemStreamIniFile& doc) {
     listsStored_[list] = MergeMarks(entries, ListEntryMark);
     listsMerged_[list].reset();
     SetListEntries(ListView(list), entries);
+    ListView(list)->MarkStored();
   }
   LookUpRecipientName();
   UpdateCount();
 }
 
 void TfrMain::SaveAll(TMemStreamIniFile& doc) {
+  // Under the profile's lock: a file as this window last saw it holds the lists as stored.
+  const bool fileAsSeen = ProfileStampOf(ProfileName_) == seen_;
   for (int list : kStoreOrder) {
     const char* section = ListSection(kKinds[list]);
+    if (!ListView(list)->Changed()) {
+      // Nothing of this window's to merge: what is on disk stays and is shown.
+      if (!fileAsSeen) listsMerged_[list] = ReadListEntries(doc, section);
+      continue;
+    }
     const std::vector<ListEntry> stored = ReadListEntries(doc, section);
     std::vector<ListEntry> merged =
         MergeListEntries(listsStored_[list], ListEntries(ListView(list)), stored);
@@ -174,13 +182,19 @@ void TfrMain::StoreProfile(const std::function<void(TMemStreamIniFile&)>& write)
     listsMerged_[list].reset();
     if (outcome == TChangeOutcome::Failed) continue;  // still this window's own changes
     listsStored_[list] = MergeMarks(merged, ListEntryMark);
-    if (merged != ListEntries(ListView(list))) ShowMergedList(list, merged);
+    if (merged != ListEntries(ListView(list)))
+      ShowMergedList(list, merged, true);
+    else
+      ListView(list)->MarkStored();
   }
 }
 
-// A list that now holds entries of another process; a sorted list stays sorted.
-void TfrMain::ShowMergedList(int list, const std::vector<ListEntry>& entries) {
+// A list that now holds entries of another process; a sorted list stays sorted (a sort that
+// moves rows is a change of this window's, stored by the next save). Entries that are the
+// stored ones leave the list unchanged since it was stored.
+void TfrMain::ShowMergedList(int list, const std::vector<ListEntry>& entries, bool asStored) {
   SetListEntries(ListView(list), entries);
+  if (asStored) ListView(list)->MarkStored();
   SortList(list);
   if (list == 0) LookUpRecipientName();
   UpdateCount();
@@ -193,7 +207,10 @@ void TfrMain::TakeStoredLists(const TMemStreamIniFile& doc) {
     const std::vector<ListEntry> merged = MergeListEntries(listsStored_[list], mine, stored);
     // What this window changed and has not stored yet is still its own change.
     listsStored_[list] = MergeMarks(stored, ListEntryMark);
-    if (merged != mine) ShowMergedList(list, merged);
+    if (merged != mine)
+      ShowMergedList(list, merged, merged == stored);
+    else if (merged == stored)
+      ListView(list)->MarkStored();
   }
 }
 

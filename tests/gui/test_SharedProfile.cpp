@@ -7,10 +7,13 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QTreeWidget>
+#include <functional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "fakes/FakeGoSMS.h"
+#include "mainwindow/ListEntries.h"
 #include "store/Accounts.h"
 #include "store/ListStore.h"
 #include "store/Profile.h"
@@ -162,4 +165,72 @@ TEST_F(SharedProfile, OpeningAndClosingWithoutAChangeWritesNothing) {
   EXPECT_EQ(f.readAll(), before);
   ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &st), 0);
   EXPECT_TRUE(st.st_mtim.tv_sec == written.tv_sec && st.st_mtim.tv_nsec == written.tv_nsec);
+}
+
+// A save merges only the lists the window changed. Every kind of change of the rows counts as
+// one and reaches the file; a list the window did not change keeps, and shows, what is on disk.
+TEST_F(SharedProfile, EveryChangeOfTheRowsReachesTheFileAndAnUnchangedListKeepsTheDisks) {
+  const std::string three = "[History]\r\nCount=3\r\n" + [] {
+    std::string items;
+    for (int i = 0; i < 3; ++i) {
+      const std::string n = "Items" + std::to_string(i);
+      items += n + "_Text=0" + std::to_string(i + 1) + ".01.2026 10:00:00\r\n" + n +
+               "_Count=3\r\n" + n + "_Sub0_Text=0901 111 11" + std::to_string(i) + "\r\n" + n +
+               "_Sub1_Text=Go\r\n" + n + "_Sub2_Text=text " + std::to_string(i) + "\r\n";
+    }
+    return items;
+  }();
+  struct Case {
+    const char* what;
+    std::function<void(QTreeWidget&)> change;
+  };
+  const std::vector<Case> cases = {
+      {"a row removed", [](QTreeWidget& l) { delete l.takeTopLevelItem(1); }},
+      {"a row added",
+       [](QTreeWidget& l) {
+         l.insertTopLevelItem(0, NewListItem({"nova", {}}));
+       }},
+      {"rows moved",
+       [](QTreeWidget& l) {
+         ReorderRows(&l, {2, 0, 1});
+       }},
+      {"an entry set",
+       [](QTreeWidget& l) {
+         ListEntry e = ListItemEntry(l.topLevelItem(2));
+         e.SubItems.at(2) = "iny text";
+         SetListItem(l.topLevelItem(2), e);
+       }},
+      {"a hidden field set",
+       [](QTreeWidget& l) {
+         ListEntry e = ListItemEntry(l.topLevelItem(0));
+         e.Long = !e.Long;
+         SetListItem(l.topLevelItem(0), e);
+       }},
+      {"the list cleared", [](QTreeWidget& l) { l.clear(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Open({{"Go", "jano", "tajne", 5}}, {{"Version", "41"}}, three);
+    QTreeWidget& history = *List("lvHistory");
+    ASSERT_EQ(history.topLevelItemCount(), 3);
+    frMain->SaveAllPlus();  // unchanged: nothing to merge, nothing written
+    c.change(history);
+    frMain->SaveAllPlus();
+    EXPECT_EQ(ReadListEntries(*LoadProfile("Domov"), "History"), ListEntries(&history));
+    frMain->close();
+    frMain.reset();
+  }
+
+  // Unchanged lists, and a contact that poslik-cli adds before the window has looked again.
+  Open({{"Go", "jano", "tajne", 5}}, {{"Version", "41"}}, three);
+  ASSERT_EQ(Cli({QStringLiteral("contacts"), QStringLiteral("add"), QStringLiteral("Jano"),
+                 QStringLiteral("0901234567")})
+                .exitCode,
+            0);
+  ASSERT_EQ(List("lvAdresar")->topLevelItemCount(), 0) << "no event has run since";
+  frMain->SaveAllPlus();
+  const auto doc = LoadProfile("Domov");
+  EXPECT_EQ(ReadListEntries(*doc, "Kontakty").size(), 1u);
+  EXPECT_EQ(ReadListEntries(*doc, "History").size(), 3u);
+  EXPECT_EQ(List("lvAdresar")->topLevelItemCount(), 1) << "and shows it";
 }
