@@ -61,9 +61,9 @@ endfunction()
 # The runtime libraries by their packages on the building system, so that the names follow
 # the distribution (libssl3 on one release, libssl3t64 on the next).
 set(runtime_libraries)
-set(qt_components Core Network)
+set(qt_components Core)
 if(POSLIK_BUILD_GUI)
-  list(APPEND qt_components Gui Widgets)
+  list(APPEND qt_components Gui Widgets Network)
 endif()
 foreach(component ${qt_components})
   poslik_library_file(Qt6::${component} file)

@@ -10,7 +10,6 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QTcpServer>
 #include <chrono>
 #include <csignal>
 #include <optional>
@@ -19,6 +18,7 @@
 #include "core/Config.h"
 #include "fakes/FakeGoSMS.h"
 #include "fakes/FakeHttpServer.h"
+#include "fakes/RawSocketServer.h"
 #include "store/Accounts.h"
 #include "store/Ciphers.h"
 #include "store/ListStore.h"
@@ -395,12 +395,7 @@ TEST_F(Cli, StatusOutcomesGiveTheirExitStatus) {
 
 TEST_F(Cli, ARequestThatCannotConnectIsReportedByTheErrorReporter) {
   // A proxy that refuses connections: the reporter's proxy lines, in the failure status.
-  int port = 0;
-  {
-    QTcpServer closed;  // a loopback port that nobody listens on once it is closed
-    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
-    port = closed.serverPort();
-  }
+  const int port = fakes::UnusedLoopbackPort();
   MakeGoSMSProfile([&](TMemStreamIniFile& doc) {
     doc.WriteBool("Setup", "Proxy", true);
     doc.WriteString("Setup", "ProxyServer", "127.0.0.1");

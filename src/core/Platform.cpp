@@ -1,6 +1,5 @@
 #include "core/Platform.h"
 
-#include <QNetworkInformation>
 #include <QSysInfo>
 #include <cstdio>
 
@@ -67,13 +66,7 @@ bool ConsoleDialogs::openUrl(const std::string& url) {
   return true;
 }
 
-bool HostFacts::isOnline() {
-  if (!QNetworkInformation::instance() && !QNetworkInformation::loadDefaultBackend()) return true;
-  auto* info = QNetworkInformation::instance();
-  // Without a backend that knows, assume a connection rather than block the update check.
-  if (!info || info->reachability() == QNetworkInformation::Reachability::Unknown) return true;
-  return info->reachability() == QNetworkInformation::Reachability::Online;
-}
+bool HostFacts::isOnline() { return true; }
 
 int HostFacts::osMajorVersion() {
   return QSysInfo::kernelVersion().section(QLatin1Char('.'), 0, 0).toInt();

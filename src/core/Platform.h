@@ -80,8 +80,9 @@ class ConsoleDialogs : public Dialogs {
   bool openUrl(const std::string& url) override;
 };
 
-// The system's answers without windows: connection state from Qt's network information and
-// the kernel's major version. It knows no fonts; the windows install facts that list them.
+// The system's answers without windows: the kernel's major version. It knows no fonts and
+// takes a connection as there (the windows install facts that ask Qt's network information;
+// the command line asks no question of that kind).
 class HostFacts : public SystemFacts {
  public:
   bool isOnline() override;

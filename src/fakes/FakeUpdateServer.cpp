@@ -1,6 +1,6 @@
 #include "fakes/FakeUpdateServer.h"
 
-#include <QTcpServer>
+#include "fakes/RawSocketServer.h"
 
 namespace fakes {
 
@@ -25,9 +25,7 @@ FakeUpdateServer::FakeUpdateServer() {
 FakeUpdateServer::~FakeUpdateServer() { server_.Stop(); }
 
 std::string FakeUpdateServer::ClosedBaseUrl() {
-  QTcpServer closed;  // the port is free again once the server is closed
-  if (!closed.listen(QHostAddress::LocalHost)) return "http://127.0.0.1:1";
-  return "http://127.0.0.1:" + std::to_string(closed.serverPort());
+  return "http://127.0.0.1:" + std::to_string(UnusedLoopbackPort());
 }
 
 void FakeUpdateServer::setDescription(std::string body, std::string contentType) {

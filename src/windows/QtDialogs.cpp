@@ -4,6 +4,7 @@
 #include <QDesktopServices>
 #include <QFontDatabase>
 #include <QInputDialog>
+#include <QNetworkInformation>
 #include <QUrl>
 
 #include "core/CodePage.h"
@@ -171,6 +172,14 @@ bool QtDialogs::openUrl(const std::string& url) {
       (scheme != QStringLiteral("http") && scheme != QStringLiteral("https")))
     return false;
   return QDesktopServices::openUrl(parsed);
+}
+
+bool QtFacts::isOnline() {
+  if (!QNetworkInformation::instance() && !QNetworkInformation::loadDefaultBackend()) return true;
+  auto* info = QNetworkInformation::instance();
+  // Without a backend that knows, assume a connection rather than block the update check.
+  if (!info || info->reachability() == QNetworkInformation::Reachability::Unknown) return true;
+  return info->reachability() == QNetworkInformation::Reachability::Online;
 }
 
 std::vector<std::string> QtFacts::installedFonts() {

@@ -20,9 +20,11 @@ class QtDialogs : public platform::Dialogs {
   bool openUrl(const std::string& url) override;
 };
 
-// The host's answers, with the font families that Qt knows installed.
+// The host's answers, with the connection state from Qt's network information and the font
+// families that Qt knows installed.
 class QtFacts : public platform::HostFacts {
  public:
+  bool isOnline() override;
   std::vector<std::string> installedFonts() override;
 };
 
