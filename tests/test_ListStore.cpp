@@ -73,6 +73,11 @@ TEST(ListStore, OnePassFindsWhatTheLookupsOfEachKeyFind) {
       "[L]\r\nCount=2\r\nItems0_Text=a\r\nItems0_Count=2\r\nItems0_Dlha=1\r\n"
       "Items0_Sub0_Text=x|||y\r\nItems0_Sub1_Text=\r\nItems1_Text=b\r\nItems1_Count=0\r\n"
       "Items1_Dlha=ja\r\nITEMS0_TEXT=late\r\nCount=9\r\nItems1_Sub0_Text=beyond\r\n",
+      "[L]\r\nCount=4\r\nItems0_Text=a\r\nItems0_Count=1\r\nItems0_Dlha=0\r\n"
+      "Items0_Sub0_Text=a0\r\nItems1_Text=b\r\nItems1_Count=2\r\nItems1_Dlha=1\r\n"
+      "Items1_Sub0_Text=b0\r\nItems1_Sub1_Text=b|||1\r\nItems2_Text=c\r\nItems2_Count=0\r\n"
+      "Items2_Dlha=0\r\nItems3_Text=d\r\nItems3_Count=1\r\nItems3_Dlha=0\r\n"
+      "Items3_Sub0_Text=d0\r\n",
       // Almost the writer's layout: a count beyond the section, a key out of its place.
       "[L]\r\nCount=5\r\nItems0_Text=a\r\nItems0_Count=0\r\nItems0_Dlha=0\r\n",
       "[L]\r\nCount=1\r\nItems0_Text=a\r\nItems0_Dlha=1\r\nItems0_Count=1\r\n"
@@ -82,6 +87,16 @@ TEST(ListStore, OnePassFindsWhatTheLookupsOfEachKeyFind) {
     TMemStreamIniFile doc;
     doc.LoadFromStream(text);
     EXPECT_EQ(ReadListEntries(doc, "L"), byLookups(doc, "L")) << text;
+    // Entries chosen by their captions: backwards, twice, beyond the list.
+    const std::vector<size_t> positions = {3, 1, 0, 1, 9};
+    std::vector<std::string_view> seen;
+    const std::vector<ListEntry> chosen =
+        ReadChosenListEntries(doc, "L", [&](const std::vector<std::string_view>& captions) {
+          seen = captions;
+          return positions;
+        });
+    EXPECT_EQ(seen, ReadListCaptions(doc, "L")) << text;
+    EXPECT_EQ(chosen, ReadListEntries(doc, "L", positions)) << text;
   }
 }
 

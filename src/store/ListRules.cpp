@@ -137,26 +137,27 @@ void SortListEntries(std::vector<ListEntry>& entries, TListKind kind, int column
 }
 
 std::vector<ListEntry> NewestHistory(const TMemStreamIniFile& doc, size_t limit) {
-  const char* section = ListSection(TListKind::History);
-  const std::vector<std::string_view> captions = ReadListCaptions(doc, section);
-  // A caption without a valid time orders before every time: last, newest first.
-  std::vector<std::int64_t> moments;
-  moments.reserve(captions.size());
-  for (std::string_view caption : captions) {
-    const auto moment = caption.find("|||") == std::string_view::npos
-                            ? HistoryMoment(caption)
-                            : HistoryMoment(UnescapeLineBreaks(caption));
-    moments.push_back(moment.value_or(INT64_MIN));
-  }
-  std::vector<size_t> order(captions.size());
-  std::iota(order.begin(), order.end(), size_t{0});
-  const auto shown = order.begin() + std::ptrdiff_t(std::min(limit, order.size()));
-  // Equal times keep their order, as the stable sort keeps it.
-  std::partial_sort(order.begin(), shown, order.end(), [&moments](size_t a, size_t b) {
-    return moments[a] != moments[b] ? moments[a] > moments[b] : a < b;
-  });
-  order.erase(shown, order.end());
-  return ReadListEntries(doc, section, order);
+  return ReadChosenListEntries(
+      doc, ListSection(TListKind::History), [limit](const std::vector<std::string_view>& captions) {
+        // A caption without a valid time orders before every time: last, newest first.
+        std::vector<std::int64_t> moments;
+        moments.reserve(captions.size());
+        for (std::string_view caption : captions) {
+          const auto moment = caption.find("|||") == std::string_view::npos
+                                  ? HistoryMoment(caption)
+                                  : HistoryMoment(UnescapeLineBreaks(caption));
+          moments.push_back(moment.value_or(INT64_MIN));
+        }
+        std::vector<size_t> order(captions.size());
+        std::iota(order.begin(), order.end(), size_t{0});
+        const auto shown = order.begin() + std::ptrdiff_t(std::min(limit, order.size()));
+        // Equal times keep their order, as the stable sort keeps it.
+        std::partial_sort(order.begin(), shown, order.end(), [&moments](size_t a, size_t b) {
+          return moments[a] != moments[b] ? moments[a] > moments[b] : a < b;
+        });
+        order.erase(shown, order.end());
+        return order;
+      });
 }
 
 // ---- Colours -------------------------------------------------------------------------------

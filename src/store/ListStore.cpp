@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <numeric>
 #include <optional>
 
 #include "store/MemStreamIniFile.h"
@@ -64,18 +65,25 @@ int CountOf(std::optional<std::string_view> text, int bound) {
   return std::clamp(value, 0, bound);
 }
 
-// A section that begins exactly as the writer lays a list out ("Count", then per entry its
-// text, its number of texts, its long flag and its texts, in order) is read straight into
-// entries: each of those keys is then the first of its name, so the lookups would find
-// just these (what follows them is never found). False for any other section.
-bool ReadInWritersLayout(const TMemStreamIniFile& doc, const std::string& section, int bound,
-                         std::vector<ListEntry>& entries) {
+// The parts of a list entry as the writer lays them out.
+enum class TPart { Text, Long, Sub };
+
+// Walks a section that begins exactly as the writer lays a list out ("Count", then per entry
+// its text, its number of texts, its long flag and its texts, in order): each of those keys
+// is then the first of its name, so the lookups would find just these (what follows them is
+// never found). visit(part, entry, ordinal, value) sees each part with the entry's number and
+// its ordinal among the section's entries; onCount(count) the number of entries first and
+// onSubs(entry, n) each entry's number of texts. False, having stopped, for any other section.
+template <typename OnCount, typename OnSubs, typename Visit>
+bool WalkWritersLayout(const TMemStreamIniFile& doc, const std::string& section, int bound,
+                       OnCount onCount, OnSubs onSubs, Visit visit) {
   enum class Next { Count, Text, SubCount, Long, Sub, Done };
   Next next = Next::Count;
   bool ok = true;
-  size_t count = 0, i = 0, subs = 0;
+  size_t count = 0, i = 0, subs = 0, sub = 0, ordinal = 0;
   char key[48];
   doc.ForEachEntry(section, [&](std::string_view k, std::string_view value) {
+    const size_t at = ordinal++;
     if (!ok || next == Next::Done) return;
     int n = 0;
     switch (next) {
@@ -83,12 +91,12 @@ bool ReadInWritersLayout(const TMemStreamIniFile& doc, const std::string& sectio
         ok = k == "Count" && TMemStreamIniFile::ParseInteger(value, n) && n >= 0 && n <= bound;
         if (!ok) return;
         count = size_t(n);
-        entries.reserve(count);
+        onCount(count);
         next = count ? Next::Text : Next::Done;
         return;
       case Next::Text:
         ok = k == ItemKey(key, i, "_Text");
-        entries.emplace_back().Caption = UnescapeLineBreaks(value);
+        visit(TPart::Text, i, at, value);
         next = Next::SubCount;
         return;
       case Next::SubCount:
@@ -96,31 +104,60 @@ bool ReadInWritersLayout(const TMemStreamIniFile& doc, const std::string& sectio
              n >= 0 && n <= bound;
         if (!ok) return;
         subs = size_t(n);
-        entries.back().SubItems.reserve(subs);
+        sub = 0;
+        onSubs(i, subs);
         next = Next::Long;
         return;
       case Next::Long:
         ok = k == ItemKey(key, i, "_Dlha");
-        // A flag that is no number reads as its default, off.
-        entries.back().Long = TMemStreamIniFile::ParseInteger(value, n) && n != 0;
+        visit(TPart::Long, i, at, value);
         break;
       case Next::Sub:
-        ok = k == SubKey(key, i, entries.back().SubItems.size());
-        entries.back().SubItems.push_back(UnescapeLineBreaks(value));
+        ok = k == SubKey(key, i, sub++);
+        visit(TPart::Sub, i, at, value);
         break;
       case Next::Done:
         return;
     }
-    if (entries.back().SubItems.size() < subs) {
+    if (sub < subs) {
       next = Next::Sub;
     } else {
       ++i;
       next = i < count ? Next::Text : Next::Done;
     }
   });
-  if (ok && next == Next::Done) return true;
-  entries.clear();
-  return false;
+  return ok && next == Next::Done;
+}
+
+// Fills an entry from one of its parts as the writer stores it.
+void TakePart(ListEntry& entry, TPart part, std::string_view value) {
+  int n = 0;
+  switch (part) {
+    case TPart::Text:
+      entry.Caption = UnescapeLineBreaks(value);
+      return;
+    case TPart::Long:
+      // A flag that is no number reads as its default, off.
+      entry.Long = TMemStreamIniFile::ParseInteger(value, n) && n != 0;
+      return;
+    case TPart::Sub:
+      entry.SubItems.push_back(UnescapeLineBreaks(value));
+      return;
+  }
+}
+
+// A whole list in the writer's layout, in one walk; false for any other section.
+bool ReadInWritersLayout(const TMemStreamIniFile& doc, const std::string& section, int bound,
+                         std::vector<ListEntry>& entries) {
+  const bool read = WalkWritersLayout(
+      doc, section, bound, [&](size_t count) { entries.reserve(count); },
+      [&](size_t i, size_t subs) { entries[i].SubItems.reserve(subs); },
+      [&](TPart part, size_t i, size_t, std::string_view value) {
+        if (part == TPart::Text) entries.emplace_back();
+        TakePart(entries[i], part, value);
+      });
+  if (!read) entries.clear();
+  return read;
 }
 
 // One pass over a list section in any layout: the count and, of the items wanted (all when
@@ -229,6 +266,61 @@ std::vector<std::string_view> ReadListCaptions(const TMemStreamIniFile& doc,
   for (size_t i = 0; i < captions.size() && i < texts.size(); ++i)
     if (texts[i]) captions[i] = *texts[i];
   return captions;
+}
+
+std::vector<ListEntry> ReadChosenListEntries(
+    const TMemStreamIniFile& doc, const std::string& section,
+    const std::function<std::vector<size_t>(const std::vector<std::string_view>&)>& choose) {
+  const int bound = EntryBound(doc, section);
+  std::vector<std::string_view> captions;
+  std::vector<size_t> starts, subCounts;  // each entry's first ordinal and number of texts
+  const bool laidOut = WalkWritersLayout(
+      doc, section, bound,
+      [&](size_t count) {
+        captions.reserve(count);
+        starts.reserve(count);
+        subCounts.reserve(count);
+      },
+      [&](size_t, size_t subs) { subCounts.push_back(subs); },
+      [&](TPart part, size_t, size_t at, std::string_view value) {
+        if (part != TPart::Text) return;
+        captions.push_back(value);
+        starts.push_back(at);
+      });
+  if (!laidOut) return ReadListEntries(doc, section, choose(ReadListCaptions(doc, section)));
+
+  // The chosen entries (positions beyond the list left out) are found by their ordinals in a
+  // second walk.
+  std::vector<size_t> chosen = choose(captions);
+  std::erase_if(chosen, [&](size_t i) { return i >= captions.size(); });
+  std::vector<size_t> byStart(chosen.size());  // indexes into chosen, by where they begin
+  std::iota(byStart.begin(), byStart.end(), size_t{0});
+  std::sort(byStart.begin(), byStart.end(),
+            [&](size_t a, size_t b) { return chosen[a] < chosen[b]; });
+  std::vector<ListEntry> entries(chosen.size());
+  for (size_t k = 0; k < chosen.size(); ++k) entries[k].SubItems.reserve(subCounts[chosen[k]]);
+  size_t done = 0, ordinal = 0;  // byStart[0..done) lie behind the walk
+  doc.ForEachEntry(section, [&](std::string_view, std::string_view value) {
+    const size_t at = ordinal++;
+    for (size_t k = done; k < byStart.size(); ++k) {
+      const size_t entry = chosen[byStart[k]];
+      const size_t first = starts[entry], end = first + 3 + subCounts[entry];
+      if (at < first) break;
+      if (at >= end) {
+        if (k == done) ++done;
+        continue;
+      }
+      // An entry's parts: its text, its number of texts, its long flag, then its texts.
+      const size_t part = at - first;
+      if (part == 1) continue;
+      TakePart(entries[byStart[k]],
+               part == 0   ? TPart::Text
+               : part == 2 ? TPart::Long
+                           : TPart::Sub,
+               value);
+    }
+  });
+  return entries;
 }
 
 void WriteListEntries(TMemStreamIniFile& doc, const std::string& section,

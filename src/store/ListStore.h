@@ -4,6 +4,7 @@
 // "Items<i>_Dlha" and "Items<i>_Sub<j>_Text" (texts with their CR LF escaped).
 
 #include <QMetaType>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +29,13 @@ std::vector<ListEntry> ReadListEntries(const TMemStreamIniFile& doc, const std::
 // out): a reader that shows a few entries of a long list reads no more of it.
 std::vector<ListEntry> ReadListEntries(const TMemStreamIniFile& doc, const std::string& section,
                                        const std::vector<size_t>& positions);
+// Every caption (as ReadListCaptions gives them) goes to choose, which picks positions; the
+// entries at those positions come back as ReadListEntries(doc, section, positions) gives
+// them. For a reader that orders a long list by its captions and shows a few of its entries:
+// a list in the writer's layout is walked once for the captions and once more for the few.
+std::vector<ListEntry> ReadChosenListEntries(
+    const TMemStreamIniFile& doc, const std::string& section,
+    const std::function<std::vector<size_t>(const std::vector<std::string_view>&)>& choose);
 // The first column of every entry as stored (line breaks escaped), valid while doc is.
 std::vector<std::string_view> ReadListCaptions(const TMemStreamIniFile& doc,
                                                const std::string& section);
