@@ -199,6 +199,7 @@ void TfrMain::MainAppStart(std::unique_ptr<TMemStreamIniFile> opened) {
   const std::unique_ptr<TMemStreamIniFile> doc =
       opened ? std::move(opened) : LoadProfile(ProfileName_);
   profileLoaded_ = !doc->LoadFailed();
+  windowKeys_.emplace(*doc);
   ConvertSetup(*doc);
 
   const TWindowState state = ReadWindowState(*doc);
@@ -243,6 +244,7 @@ void TfrMain::LookAtProfile() {
   seen_ = now;
   const std::unique_ptr<TMemStreamIniFile> doc = LoadProfileQuietly(ProfileName_);
   if (doc->LoadFailed()) return;  // being replaced, or damaged: the next save will tell
+  windowKeys_.emplace(*doc);
   TakeStoredLists(*doc);
   frKonta_->TakeStored(*doc);
 }
@@ -413,6 +415,10 @@ void TfrMain::SaveState(bool withLongSMS) {
   if (settings_.SMSNumMemory) state.SMSNum = ToCp1250(ui->eCislo->text());
   if (settings_.SMSTextMemory) state.SMSText = MemoText(ui->mSprava);
   if (withLongSMS) state.LongSMS = ui->cbDlha->isChecked();
+  // Nothing to store: the file is as this window last saw it, and holds these lists and keys.
+  if (!ListsChanged() && windowKeys_ && windowKeys_->Hold(state) &&
+      ProfileStampOf(ProfileName_) == seen_)
+    return;
   StoreProfile([this, &state](TMemStreamIniFile& doc) {
     SaveAll(doc);
     WriteWindowState(doc, state);

@@ -18,6 +18,7 @@
 #include "store/Merge.h"
 #include "store/Profile.h"
 #include "store/Setup.h"
+#include "store/WindowState.h"
 #include "windows/ExImport.h"
 #include "windows/Kontakt.h"
 #include "windows/MainHost.h"
@@ -271,8 +272,10 @@ class TfrMain : public QWidget,
   void SaveState(bool withLongSMS);
   // One change of the profile (write applies the window's part to the file as it is now),
   // under the profile's lock; none when the profile did not load. The lists SaveAll merged
-  // are shown and taken as stored once the change has been made.
-  void StoreProfile(const std::function<void(TMemStreamIniFile&)>& write);
+  // are shown and taken as stored once the change has been made. Returns whether it was.
+  bool StoreProfile(const std::function<void(TMemStreamIniFile&)>& write);
+  // Whether a list's rows changed since they were last read or stored.
+  bool ListsChanged() const;
   void ShowMergedList(int list, const std::vector<ListEntry>& entries, bool asStored);
   // Takes in the lists as another process left them in doc, keeping this window's changes
   // that are not stored yet.
@@ -323,6 +326,8 @@ class TfrMain : public QWidget,
   // this window last saw it.
   bool profileLoaded_ = false;
   TProfileStamp seen_;
+  // The window's keys as the profile held them when it was last read or stored.
+  std::optional<TWindowKeys> windowKeys_;
   QFileSystemWatcher* watcher_ = nullptr;
   QTimer* lookTimer_ = nullptr;
   ProfileDialogRunner runProfileDialog_ = ExecProfileDialog;

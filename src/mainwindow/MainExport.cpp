@@ -34,6 +34,7 @@ void TfrMain::ProfileReplaced() {
   seen_ = ProfileStampOf(ProfileName_);
   const auto doc = LoadProfile(ProfileName_);
   profileLoaded_ = !doc->LoadFailed();
+  windowKeys_.emplace(*doc);
   ConvertSetup(*doc);
   frSetup_->Load(doc.get());
   frKonta_->Init(*doc);

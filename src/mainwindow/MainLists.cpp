@@ -167,15 +167,24 @@ void TfrMain::SaveAll(TMemStreamIniFile& doc) {
   UpdateCount();
 }
 
-void TfrMain::StoreProfile(const std::function<void(TMemStreamIniFile&)>& write) {
-  if (!profileLoaded_) return;  // the store has said so when it did not load
+bool TfrMain::ListsChanged() const {
+  for (int list = 0; list < kLists; ++list)
+    if (ListView(list)->Changed()) return true;
+  return false;
+}
+
+bool TfrMain::StoreProfile(const std::function<void(TMemStreamIniFile&)>& write) {
+  if (!profileLoaded_) return false;  // the store has said so when it did not load
+  std::optional<TWindowKeys> keys;
   const TChangeOutcome outcome = ChangeProfile(
       ProfileName_,
-      [&write](TMemStreamIniFile& doc) {
+      [&write, &keys](TMemStreamIniFile& doc) {
         write(doc);
+        keys.emplace(doc);
         return true;
       },
       &seen_);
+  if (outcome != TChangeOutcome::Failed) windowKeys_ = std::move(keys);
   for (int list = 0; list < kLists; ++list) {
     if (!listsMerged_[list]) continue;
     const std::vector<ListEntry> merged = std::move(*listsMerged_[list]);
@@ -187,6 +196,7 @@ void TfrMain::StoreProfile(const std::function<void(TMemStreamIniFile&)>& write)
     else
       ListView(list)->MarkStored();
   }
+  return outcome != TChangeOutcome::Failed;
 }
 
 // A list that now holds entries of another process; a sorted list stays sorted (a sort that

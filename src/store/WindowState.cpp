@@ -7,6 +7,9 @@
 
 namespace {
 constexpr const char* kSetup = "Setup";
+// Every key WriteWindowState writes.
+constexpr const char* kWindowKeys[] = {"Adresar",  "Konto",   "Operator", "FormWidth", "FormHeight",
+                                       "FormLeft", "FormTop", "SMSNum",   "SMSText",   "LongSMS"};
 }  // namespace
 
 TWindowState ReadWindowState(const TMemStreamIniFile& doc) {
@@ -41,4 +44,21 @@ void WriteWindowState(TMemStreamIniFile& doc, const TWindowState& s) {
   if (s.SMSNum) doc.WriteString(kSetup, "SMSNum", *s.SMSNum);
   if (s.SMSText) doc.WriteString(kSetup, "SMSText", EscapeLineBreaks(*s.SMSText));
   if (s.LongSMS) doc.WriteBool(kSetup, "LongSMS", *s.LongSMS);
+}
+
+TWindowKeys::TWindowKeys(const TMemStreamIniFile& doc) {
+  // The first entry of each key, as a lookup finds it, in a document of their own.
+  std::string text = "[Setup]\r\n";
+  for (const char* key : kWindowKeys) {
+    constexpr std::string_view kMissing("\n");  // no stored value holds a line break
+    const std::string value = doc.ReadString(kSetup, key, kMissing);
+    if (value != kMissing) text += std::string(key) + "=" + value + "\r\n";
+  }
+  keys_.LoadFromStream(text);
+}
+
+bool TWindowKeys::Hold(const TWindowState& state) const {
+  TMemStreamIniFile written(keys_);
+  WriteWindowState(written, state);
+  return !written.Changed();
 }

@@ -2,10 +2,11 @@
 // The main window's state kept in the profile's "Setup" section: its size and form, the
 // chosen account and prefix, and the remembered number and message.
 
+#include <memory>
 #include <optional>
 #include <string>
 
-class TMemStreamIniFile;
+#include "store/MemStreamIniFile.h"
 
 struct TWindowState {
   bool Adresar = true;  // the extended window with the lists is shown
@@ -26,3 +27,15 @@ struct TWindowState {
 
 TWindowState ReadWindowState(const TMemStreamIniFile& doc);
 void WriteWindowState(TMemStreamIniFile& doc, const TWindowState& state);
+
+// The window's keys as a document held them: whether writing a state would change them can
+// then be told without reading the profile again.
+class TWindowKeys {
+ public:
+  explicit TWindowKeys(const TMemStreamIniFile& doc);
+  // Whether WriteWindowState(state) into that document would have changed nothing.
+  bool Hold(const TWindowState& state) const;
+
+ private:
+  TMemStreamIniFile keys_;
+};
