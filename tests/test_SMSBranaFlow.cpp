@@ -239,4 +239,30 @@ TEST_F(SMSBranaFlowTest, EachRecipientIsReportedInTurnAndRecordedWhenItsRequestC
   EXPECT_EQ(front.outcomes, std::vector<TOutcome>{TOutcome::RequestFailed});
 }
 
+// "Zrušiť" during a send to several recipients: the request running then completes and is
+// reported and recorded; the recipients not yet tried get no message.
+TEST_F(SMSBranaFlowTest, ZrusitStopsTheSendBeforeTheNextRecipient) {
+  front.recipients = {true, "", "", "0905111111,0905222222,0905333333"};
+  front.message = W("Ahoj");
+  ASSERT_TRUE(flow.Send());
+  ASSERT_TRUE(api.waitForSendRequests(1));
+  flow.CancelAll();
+  ASSERT_TRUE(Finished());
+
+  EXPECT_EQ(api.sendRequests().size(), 1u);
+  ASSERT_EQ(front.history.size(), 1u);
+  EXPECT_EQ(front.history[0].SubItems.at(0), "0905 111 111");
+  Lines expected = kHeader;
+  expected.insert(expected.end(), {{"Text:\r\n", S::Plain},
+                                   {"Ahoj\r\n\r\n", S::Grey},
+                                   {"Tel. číslo: ", S::BoldBlack},
+                                   {"0905111111\r\n", S::Grey},
+                                   {"Správa bola úspešne odoslaná!\r\n", S::BoldGreen},
+                                   {"\r\nCena SMS správy [v kreditoch]:", S::Plain},
+                                   {"0,0358\r\n", S::Grey},
+                                   {"Zostavajúci kredit: ", S::Plain},
+                                   {"12,4642\r\n\r\n", S::BoldNavy}});
+  EXPECT_EQ(front.log, Pieces(expected));
+}
+
 }  // namespace

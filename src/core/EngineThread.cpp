@@ -85,6 +85,8 @@ std::string TBaseEngine::GetWebSite() const { return Cfg(facts_.WebSiteKey); }
 
 void TBaseEngine::Cancel() {
   if (facts_.CancelUnassigns) UnassignHandlers();
+  // The running request runs to its end; a worker with more to send stops before the next.
+  if (worker_) worker_->requestInterruption();
 }
 
 void TBaseEngine::LogoutDone(const TBaseEngineThread&) { LoggedIn = false; }

@@ -67,9 +67,10 @@ class TBaseEngine : public QObject, public ISMSEngine {
   // The timer of the last delivery, or null before the first; owned.
   QTimer* ResultTimer() const { return resultTimer_; }
 
-  // A running worker is never stopped. Where the facts say so the result handlers are
+  // A running request is never stopped. Where the facts say so the result handlers are
   // unassigned, so nothing more of the operation reaches the caller; otherwise its findings
-  // are still delivered.
+  // are still delivered. The worker is asked to stop (QThread's interruption request): one
+  // that sends request after request (SMS-Brana.sk's recipients) makes no further one.
   void Cancel() override;
   // The logout of a gateway without a logout conversation does nothing.
   void Logout() override {}

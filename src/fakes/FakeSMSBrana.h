@@ -90,6 +90,9 @@ class FakeSMSBrana {
   // What arrived at each host, in order of arrival.
   std::vector<RecordedRequest> creditRequests() const { return credit_.requests(); }
   std::vector<RecordedRequest> sendRequests() const { return send_.requests(); }
+  bool waitForSendRequests(size_t count, int timeoutMs = 5000) const {
+    return send_.waitForRequests(count, timeoutMs);
+  }
   // When each send call arrived, in the same order.
   std::vector<Clock::time_point> sendArrivals() const;
   // The messages accepted, in order.

@@ -126,10 +126,12 @@ void TEngineThread::DoLogin() {
   ErrorText = r.ErrorText;
 }
 
-// Every recipient is tried, whatever became of the one before.
+// Every recipient is tried, whatever became of the one before, until "Zrušiť": the message
+// then goes to none of the recipients not yet tried.
 void TEngineThread::DoSend() {
   if (!Net) return;
   for (const std::string& number : Recipients) {
+    if (!Results.empty() && isInterruptionRequested()) break;
     TBaseResult result;
     result.Number = number;
     result.Status = ssFailed;

@@ -19,15 +19,15 @@ field() { dpkg-deb --field "$deb" "$1"; }
   fail "Architecture is \"$(field Architecture)\""
 [[ -n $(field Maintainer) && -n $(field Description) ]] || fail "no Maintainer or Description"
 
-# The package of each runtime library, found through the built programs' own links; libcurl
-# (and libssl with it) is opened when the first request needs it, and found as the system's
-# loader finds it.
+# The package of each runtime library, found through the built programs' own links (Qt's
+# network library is the window's alone); libcurl (and libssl with it) is opened when the
+# first request needs it, and found as the system's loader finds it.
 depends=$(field Depends)
 echo "Depends: $depends"
-libraries=(libQt6Core libQt6Network libcrypto libpcre2-8 libcurl)
+libraries=(libQt6Core libcrypto libpcre2-8 libcurl)
 programs=("$POSLIK_CLI")
 if [[ $POSLIK_GUI == ON ]]; then
-  libraries+=(libQt6Gui libQt6Widgets)
+  libraries+=(libQt6Gui libQt6Widgets libQt6Network)
   programs+=("$(dirname "$POSLIK_CLI")/poslik")
 fi
 for library in "${libraries[@]}"; do
