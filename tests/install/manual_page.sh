@@ -21,6 +21,19 @@ check_named() {
   done
 }
 
+# The commands that head an entry of the rendered page ($text): a line at the first indent
+# that begins with a command the help names, with its second word when it has one ("accounts
+# add názov ..." heads "accounts add", not "accounts"). A name in running text is no entry.
+page_commands() {
+  awk '
+    NR == FNR { command[$0] = 1; next }
+    /^       [a-z]/ {
+      words = $1
+      if (($1 " " $2) in command) words = $1 " " $2
+      if (words in command) print words
+    }' <(help_commands) - <<<"$text"
+}
+
 # The checks of one page, named in each failure by its file under data/.
 check_page() {
   local name=$1 page=$POSLIK_SOURCE_DIR/data/$1 warnings text
@@ -34,8 +47,13 @@ check_page() {
     sed 's/\xe2\x80\x90/-/g; s/\xe2\x80\x91/-/g; s/\xe2\x88\x92/-/g')
   [[ $text == *"poslik-cli - "* ]] || fail "$name: the page does not render (no NAME line)"
 
+  local entries item
+  entries=$(page_commands)
   # (Fed by redirection, not by a pipe: the failures are counted in this shell.)
-  check_named command < <(help_commands)
+  while IFS= read -r item; do
+    grep -qxF -- "$item" <<<"$entries" ||
+      fail "$name: no entry of the page describes the command \"$item\""
+  done < <(help_commands)
   check_named option < <(help_options)
   check_named "account type" < <(help_types)
   check_named "environment variable" < <(help_variables)
