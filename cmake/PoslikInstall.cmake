@@ -9,19 +9,31 @@ cmake_path(GET POSLIK_INSTALL_MARK FILENAME install_mark_name)
 install(FILES ${POSLIK_DATA}/installed DESTINATION ${install_mark_dir}
   RENAME ${install_mark_name})
 
-# The manual page, compressed as Debian keeps them (gzip -n: no name or time in it, so the
-# same page gives the same file).
+# The manual pages, compressed as Debian keeps them (gzip -n: no name or time in it, so the
+# same page gives the same file): the English one in man1, the Slovak one in sk/man1, where
+# man finds it in a Slovak locale. Both are installed as poslik-cli.1.
 find_program(GZIP_PROGRAM gzip)
+set(man_pages)
+foreach(page poslik-cli.1 poslik-cli.sk.1)
+  if(page STREQUAL poslik-cli.1)
+    set(man_dir ${CMAKE_INSTALL_MANDIR}/man1)
+  else()
+    set(man_dir ${CMAKE_INSTALL_MANDIR}/sk/man1)
+  endif()
+  if(GZIP_PROGRAM)
+    set(man_page ${CMAKE_BINARY_DIR}/${page}.gz)
+    add_custom_command(OUTPUT ${man_page}
+      COMMAND ${GZIP_PROGRAM} -9 -n -c ${POSLIK_DATA}/${page} > ${man_page}
+      DEPENDS ${POSLIK_DATA}/${page} VERBATIM)
+    list(APPEND man_pages ${man_page})
+    install(FILES ${man_page} DESTINATION ${man_dir} RENAME poslik-cli.1.gz)
+  else()
+    install(FILES ${POSLIK_DATA}/${page} DESTINATION ${man_dir} RENAME poslik-cli.1)
+  endif()
+endforeach()
 if(GZIP_PROGRAM)
-  set(man_page ${CMAKE_BINARY_DIR}/poslik-cli.1.gz)
-  add_custom_command(OUTPUT ${man_page}
-    COMMAND ${GZIP_PROGRAM} -9 -n -c ${POSLIK_DATA}/poslik-cli.1 > ${man_page}
-    DEPENDS ${POSLIK_DATA}/poslik-cli.1 VERBATIM)
-  add_custom_target(poslik_manual ALL DEPENDS ${man_page})
-else()
-  set(man_page ${POSLIK_DATA}/poslik-cli.1)
+  add_custom_target(poslik_manual ALL DEPENDS ${man_pages})
 endif()
-install(FILES ${man_page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 # Loaded by bash-completion the first time poslik-cli is completed.
 install(FILES ${POSLIK_DATA}/poslik-cli.bash

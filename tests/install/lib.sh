@@ -45,6 +45,7 @@ expected_files() {
     echo bin/poslik-cli
     echo share/bash-completion/completions/poslik-cli
     echo share/man/man1/poslik-cli.1.gz
+    echo share/man/sk/man1/poslik-cli.1.gz
     echo share/poslik/installed
     if [[ $POSLIK_GUI == ON ]]; then
       echo bin/poslik
@@ -76,6 +77,8 @@ check_prefix() {
   [[ -x $prefix/bin/poslik-cli ]] || fail "$what: bin/poslik-cli is not executable"
   gunzip -c "$prefix/share/man/man1/poslik-cli.1.gz" | cmp -s - "$data/poslik-cli.1" ||
     fail "$what: the manual page is not data/poslik-cli.1"
+  gunzip -c "$prefix/share/man/sk/man1/poslik-cli.1.gz" | cmp -s - "$data/poslik-cli.sk.1" ||
+    fail "$what: the Slovak manual page is not data/poslik-cli.sk.1"
   cmp -s "$prefix/share/bash-completion/completions/poslik-cli" "$data/poslik-cli.bash" ||
     fail "$what: the completion is not data/poslik-cli.bash"
   if [[ $POSLIK_GUI == ON ]]; then
