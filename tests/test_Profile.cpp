@@ -15,6 +15,7 @@
 
 #include "core/CodePage.h"
 #include "core/Config.h"
+#include "store/Ciphers.h"
 #include "store/Profile.h"
 #include "support/ScriptedPlatform.h"
 #include "support/TestSupport.h"
@@ -360,6 +361,55 @@ TEST_F(ProfileTest, ProtectionFlagDecidesTheAutomaticProfile) {
   ASSERT_TRUE(SaveProfile("Jano", doc));
   EXPECT_TRUE(IsProfileProtected("Jano"));
   EXPECT_TRUE(messages().empty());
+}
+
+// Whether a profile of today's form is protected is read from as little of its start as holds
+// its first "Setup" section; the answer is the one the whole document gives.
+TEST_F(ProfileTest, TheProtectionFlagIsReadFromTheStartAsTheWholeProfileReadsIt) {
+  const std::string filler = [] {
+    std::string lines;
+    for (int i = 0; lines.size() < 20000; ++i) lines += "K" + std::to_string(i) + "=x\r\n";
+    return lines;
+  }();
+  const std::string far(2 << 20, 'a');
+  struct Case {
+    const char* what;
+    std::string text;
+  };
+  const std::vector<Case> cases = {
+      {"Setup first", "[Setup]\r\nSecurity=1\r\n[History]\r\nCount=0\r\n"},
+      {"off", "[Setup]\r\nSecurity=0\r\n[History]\r\n"},
+      {"no flag", "[Setup]\r\nVersion=41\r\n[History]\r\n"},
+      {"the first Setup counts", "[Setup]\r\nSecurity=0\r\n[Setup]\r\nSecurity=1\r\n"},
+      {"the second key is never found", "[Setup]\r\nSecurity=0\r\nSecurity=1\r\n[X]\r\n"},
+      {"no section line", "[Setup]\r\n[History]abc\r\nSecurity=1\r\n[X]\r\n"},
+      {"CR line breaks", "[Setup]\rSecurity=1\r[X]\r"},
+      {"LF line breaks, blanks", "  [setup]  \n Security = 1 \n  [X]\n"},
+      {"after another section", "[Konta]\r\nA=1\r\n[SETUP]\r\n;c\r\nsecurity=1\r\n[X]\r\n"},
+      {"over several blocks", "[Setup]\r\n" + filler + "Security=1\r\n[X]\r\n"},
+      {"Setup last", "[X]\r\nA=1\r\n[Setup]\r\nSecurity=1"},
+      {"Setup far in", "[X]\r\nA=" + far + "\r\n[Setup]\r\nSecurity=1\r\n[Y]\r\n"},
+      {"no Setup", "[X]\r\nSecurity=1\r\n"},
+  };
+  ASSERT_EQ(GetProfilesDir(), profilesDir());  // made when missing
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string bytes = c.text;
+    ASSERT_TRUE(ApplyProfileCipher(bytes, MakeProfileKey()));
+    ASSERT_TRUE(WriteFileBytes(fileOf("Jano"), bytes));
+    const bool whole = LoadProfile("Jano")->ReadBool("Setup", "Security", false);
+    EXPECT_EQ(IsProfileProtected("Jano"), whole);
+  }
+  EXPECT_TRUE(messages().empty());
+
+  // What lies past the Setup section is not read: a damaged end does not hide the flag (the
+  // whole load then tells of the damage).
+  std::string damaged = "[Setup]\r\nSecurity=1\r\n[X]\r\n" + filler + std::string(1, '\0') + "z";
+  ASSERT_TRUE(ApplyProfileCipher(damaged, MakeProfileKey()));
+  ASSERT_TRUE(WriteFileBytes(fileOf("Jano"), damaged));
+  EXPECT_TRUE(IsProfileProtected("Jano"));
+  EXPECT_TRUE(messages().empty());
+  EXPECT_TRUE(LoadProfile("Jano")->LoadFailed());
 }
 
 TEST_F(ProfileTest, SaveAfterAFailedLoadKeepsTheStoredProfile) {

@@ -33,6 +33,19 @@ bool Sha1Digest(std::string_view data, std::string& digest);
 // the same operation. False, data unchanged, if the key could not be made.
 constexpr size_t kProfileCipherBlock = 8192;
 bool ApplyProfileCipher(std::string& data, std::string_view keyText);
+// The same cipher over a text that comes in pieces: each Apply goes on where the last ended.
+class TProfileCipher {
+ public:
+  explicit TProfileCipher(std::string_view keyText);
+  // False when the key could not be made; Apply then changes nothing.
+  bool Valid() const { return valid_; }
+  void Apply(char* data, size_t size);
+
+ private:
+  TRC4 rc4_{std::string_view()};
+  size_t position_ = 0;
+  bool valid_ = false;
+};
 
 // The built-in profile key text, computed by a fixed recurrence ("MTiMW5TnmE").
 std::string DefaultProfileKey();

@@ -39,15 +39,28 @@ bool Sha1Digest(std::string_view data, std::string& digest) {
   return true;
 }
 
-bool ApplyProfileCipher(std::string& data, std::string_view keyText) {
+TProfileCipher::TProfileCipher(std::string_view keyText) {
   std::string key;
-  if (!Sha1Digest(keyText, key)) return false;
-  TRC4 rc4(key);
-  for (size_t pos = 0; pos < data.size(); pos += kProfileCipherBlock) {
-    rc4.RestartIndices();
-    rc4.Apply(data.data() + pos, std::min(kProfileCipherBlock, data.size() - pos));
+  valid_ = Sha1Digest(keyText, key);
+  if (valid_) rc4_ = TRC4(key);
+}
+
+void TProfileCipher::Apply(char* data, size_t size) {
+  while (valid_ && size > 0) {
+    const size_t inBlock = position_ % kProfileCipherBlock;
+    if (inBlock == 0) rc4_.RestartIndices();
+    const size_t n = std::min(size, kProfileCipherBlock - inBlock);
+    rc4_.Apply(data, n);
+    data += n;
+    size -= n;
+    position_ += n;
   }
-  return true;
+}
+
+bool ApplyProfileCipher(std::string& data, std::string_view keyText) {
+  TProfileCipher cipher(keyText);
+  cipher.Apply(data.data(), data.size());
+  return cipher.Valid();
 }
 
 std::string DefaultProfileKey() {

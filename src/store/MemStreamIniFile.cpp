@@ -413,10 +413,15 @@ std::vector<std::string> TMemStreamIniFile::GetStrings() const {
   return lines;
 }
 
+bool TMemStreamIniFile::IsSectionLine(std::string_view raw) {
+  const std::string_view line = TrimBlanks(raw);
+  return line.size() >= 2 && line.front() == '[' && line.back() == ']';
+}
+
 void TMemStreamIniFile::parseLine(std::string_view raw) {
   const std::string_view line = TrimBlanks(raw);
   if (line.empty() || line.front() == ';') return;
-  if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
+  if (IsSectionLine(line)) {
     if (!sections_.empty()) FitEntries(sections_.back());
     appendSection(TrimBlanks(line.substr(1, line.size() - 2)), false);
     sections_.back().entries.reserve(linesLeft_);

@@ -100,6 +100,8 @@ class TMemStreamIniFile {
 
   // The integer rule of ReadInteger: decimal, an optional sign ("+7" too), nothing else.
   static bool ParseInteger(std::string_view text, int& value);
+  // Whether a line of the text form opens a section: trimmed, "[" name "]".
+  static bool IsSectionLine(std::string_view line);
 
   // Whether a write, an erase or a replacement altered the content since it was last loaded
   // (or created). Writing a value an entry already holds alters nothing.

@@ -470,9 +470,53 @@ bool ProfilePasswordMatches(const TMemStreamIniFile& doc, const std::string& typ
   return ProfilePasswordMatches(doc.ReadString("Setup", "Pass", ""), typed);
 }
 
+namespace {
+
+// Whether a profile file of today's form asks for its password, deciphered only as far as its
+// first "Setup" section reaches: the lines up to the next section line hold that section
+// whole, and a lookup there finds what it finds in the whole text. Nullopt when that cannot be
+// told from the first kPrefixLimit bytes (the whole load decides, and tells of a damaged file).
+std::optional<bool> SecurityFromStart(const QString& path) {
+  constexpr size_t kPrefixLimit = 1 << 20;
+  const int fd = ::open(Native(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  struct stat info {};
+  std::optional<bool> security;
+  TProfileCipher cipher(MakeProfileKey());
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && cipher.Valid()) {
+    std::string text;
+    size_t scanned = 0;  // the complete lines looked at so far end here
+    char buffer[16384];
+    while (!security && text.size() < kPrefixLimit) {
+      const ssize_t got = ::read(fd, buffer, sizeof buffer);
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) break;  // the end, or a failed read: the whole load tells
+      cipher.Apply(buffer, size_t(got));
+      text.append(buffer, size_t(got));
+      if (std::memchr(buffer, '\0', size_t(got))) break;
+      // Each complete line that opens a section ends what stands before it.
+      for (size_t brk;
+           !security && (brk = text.find_first_of("\r\n", scanned)) != std::string::npos;
+           scanned = brk + 1) {
+        const std::string_view line(text.data() + scanned, brk - scanned);
+        if (!TMemStreamIniFile::IsSectionLine(line)) continue;
+        TMemStreamIniFile before;
+        before.LoadFromStream(std::string_view(text.data(), scanned));
+        if (before.SectionExists("Setup")) security = before.ReadBool("Setup", "Security", false);
+      }
+    }
+  }
+  ::close(fd);
+  return security;
+}
+
+}  // namespace
+
 bool IsProfileProtected(const std::string& name) {
   if (!IsValidProfileName(name)) return false;
-  if (IsSealedAt(GetProfileFileName(name))) return true;
+  const QString path = GetProfileFileName(name);
+  if (IsSealedAt(path)) return true;
+  if (const std::optional<bool> security = SecurityFromStart(path)) return *security;
   return LoadProfile(name)->ReadBool("Setup", "Security", false);
 }
 
