@@ -268,43 +268,31 @@ std::vector<std::string_view> ReadListCaptions(const TMemStreamIniFile& doc,
   return captions;
 }
 
-std::vector<ListEntry> ReadChosenListEntries(
-    const TMemStreamIniFile& doc, const std::string& section,
-    const std::function<std::vector<size_t>(const std::vector<std::string_view>&)>& choose) {
-  const int bound = EntryBound(doc, section);
-  std::vector<std::string_view> captions;
-  std::vector<size_t> starts, subCounts;  // each entry's first ordinal and number of texts
-  const bool laidOut = WalkWritersLayout(
-      doc, section, bound,
-      [&](size_t count) {
-        captions.reserve(count);
-        starts.reserve(count);
-        subCounts.reserve(count);
-      },
-      [&](size_t, size_t subs) { subCounts.push_back(subs); },
-      [&](TPart part, size_t, size_t at, std::string_view value) {
-        if (part != TPart::Text) return;
-        captions.push_back(value);
-        starts.push_back(at);
-      });
-  if (!laidOut) return ReadListEntries(doc, section, choose(ReadListCaptions(doc, section)));
+namespace {
 
-  // The chosen entries (positions beyond the list left out) are found by their ordinals in a
-  // second walk.
-  std::vector<size_t> chosen = choose(captions);
-  std::erase_if(chosen, [&](size_t i) { return i >= captions.size(); });
+// Where each entry of a list in the writer's layout begins, and its number of texts.
+struct TLaidOutList {
+  std::vector<std::string_view> Captions;
+  std::vector<size_t> Starts, SubCounts;
+};
+
+// The entries at these positions of a list in the writer's layout, in this order, found by
+// their parts' ordinals in one walk.
+std::vector<ListEntry> ReadLaidOutEntries(const TMemStreamIniFile& doc, const std::string& section,
+                                          const TLaidOutList& list,
+                                          const std::vector<size_t>& chosen) {
   std::vector<size_t> byStart(chosen.size());  // indexes into chosen, by where they begin
   std::iota(byStart.begin(), byStart.end(), size_t{0});
   std::sort(byStart.begin(), byStart.end(),
             [&](size_t a, size_t b) { return chosen[a] < chosen[b]; });
   std::vector<ListEntry> entries(chosen.size());
-  for (size_t k = 0; k < chosen.size(); ++k) entries[k].SubItems.reserve(subCounts[chosen[k]]);
+  for (size_t k = 0; k < chosen.size(); ++k) entries[k].SubItems.reserve(list.SubCounts[chosen[k]]);
   size_t done = 0, ordinal = 0;  // byStart[0..done) lie behind the walk
   doc.ForEachEntry(section, [&](std::string_view, std::string_view value) {
     const size_t at = ordinal++;
     for (size_t k = done; k < byStart.size(); ++k) {
       const size_t entry = chosen[byStart[k]];
-      const size_t first = starts[entry], end = first + 3 + subCounts[entry];
+      const size_t first = list.Starts[entry], end = first + 3 + list.SubCounts[entry];
       if (at < first) break;
       if (at >= end) {
         if (k == done) ++done;
@@ -321,6 +309,31 @@ std::vector<ListEntry> ReadChosenListEntries(
     }
   });
   return entries;
+}
+
+}  // namespace
+
+std::vector<ListEntry> ReadChosenListEntries(
+    const TMemStreamIniFile& doc, const std::string& section,
+    const std::function<std::vector<size_t>(const std::vector<std::string_view>&)>& choose) {
+  TLaidOutList list;
+  const bool laidOut = WalkWritersLayout(
+      doc, section, EntryBound(doc, section),
+      [&](size_t count) {
+        list.Captions.reserve(count);
+        list.Starts.reserve(count);
+        list.SubCounts.reserve(count);
+      },
+      [&](size_t, size_t subs) { list.SubCounts.push_back(subs); },
+      [&](TPart part, size_t, size_t at, std::string_view value) {
+        if (part != TPart::Text) return;
+        list.Captions.push_back(value);
+        list.Starts.push_back(at);
+      });
+  if (!laidOut) return ReadListEntries(doc, section, choose(ReadListCaptions(doc, section)));
+  std::vector<size_t> chosen = choose(list.Captions);
+  std::erase_if(chosen, [&](size_t i) { return i >= list.Captions.size(); });
+  return ReadLaidOutEntries(doc, section, list, chosen);
 }
 
 void WriteListEntries(TMemStreamIniFile& doc, const std::string& section,
