@@ -441,6 +441,34 @@ TEST_F(Cli, SendToTwoNumbersReportsRecordsAndSavesTheHistory) {
   EXPECT_EQ(history[0].Caption.size(), 19u) << history[0].Caption;
 }
 
+// Ctrl+C while the service answers cancels as "Zrušiť" does in the window: GoSMS.sk still
+// reports the send under way, which is printed and recorded; the status tells of the signal.
+// A second Ctrl+C ends the program at once.
+TEST_F(Cli, CtrlCCancelsAsZrusitDoesAndASecondOneEndsTheProgram) {
+  MakeGoSMSProfile();
+  api.setSendDelayMs(1500);
+  std::unique_ptr<QProcess> cli = Start(SendArgs("0901111111", "Ahoj"));
+  ASSERT_TRUE(WaitFor([&] { return api.calls().size() == 2; }, 10000)) << "no send call";
+  ASSERT_EQ(::kill(pid_t(cli->processId()), SIGINT), 0);
+  const Outcome o = Finish(*cli);
+  EXPECT_EQ(o.exitCode, 128 + SIGINT) << o;
+  EXPECT_TRUE(Contains(o.err, "Zrušené")) << o;
+  EXPECT_TRUE(Contains(o.out, "Správa bola úspešne odoslaná!")) << o;
+  EXPECT_EQ(History().size(), 1u);
+
+  cli = Start(SendArgs("0901111111", "Ahoj"));
+  ASSERT_TRUE(WaitFor([&] { return api.calls().size() == 4; }, 10000)) << "no send call";
+  ASSERT_EQ(::kill(pid_t(cli->processId()), SIGINT), 0);
+  QByteArray told;
+  ASSERT_TRUE(WaitFor([&] {
+    told += cli->readAllStandardError();
+    return told.contains("Zru");
+  })) << "the first signal was not taken";
+  ASSERT_EQ(::kill(pid_t(cli->processId()), SIGINT), 0);
+  ASSERT_TRUE(cli->waitForFinished(5000));
+  EXPECT_EQ(cli->exitStatus(), QProcess::CrashExit) << "ended by the second signal";
+}
+
 TEST_F(Cli, ASingleSlovakNumberIsTheSingleRecipientMode) {
   MakeGoSMSProfile();
   const Outcome o = Run({QStringLiteral("send"), QStringLiteral("Môj GoSMS"),

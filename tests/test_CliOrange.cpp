@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include "core/CodePage.h"
 #include "core/IsmsGate.h"
 #include "fakes/FakeOrange.h"
@@ -138,6 +140,20 @@ TEST_F(CliOrange, OnATerminalTheBoldLinesKeepTheirStyles) {
   o = RunOnTerminal(SendArgs("0905111222", "Ahoj"));
   EXPECT_EQ(o.exitCode, 0) << o;
   EXPECT_TRUE(Contains(o.out, "\x1b[1;90mAhoj\r\n\x1b[0m")) << o;
+}
+
+// Ctrl+C while the portal answers the send: Orangeportal reports nothing after "Zrušiť", so
+// the program ends once the request under way has, without a report or a history entry.
+TEST_F(CliOrange, CtrlCDuringASendEndsWithoutAReport) {
+  orange.delayCall(Call::Send, std::chrono::milliseconds(1500));
+  std::unique_ptr<QProcess> cli = Start(SendArgs("0905111111", "Ahoj"));
+  ASSERT_TRUE(WaitFor([&] { return !orange.requestsOf(Call::Send).empty(); }, 10000));
+  ASSERT_EQ(::kill(pid_t(cli->processId()), SIGINT), 0);
+  const Outcome o = Finish(*cli);
+  EXPECT_EQ(o.exitCode, 128 + SIGINT) << o;
+  EXPECT_TRUE(Contains(o.err, "Zrušené")) << o;
+  EXPECT_EQ(o.out, "") << o;
+  EXPECT_TRUE(History("Jano").empty());
 }
 
 }  // namespace

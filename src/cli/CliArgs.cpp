@@ -237,7 +237,8 @@ std::string UsageText() {
          "POSLIK_PROFILE_PASSWORD (heslo chráneného profilu).\n"
          "\n"
          "Návratový kód: 0 úspech, 1 služba odmietla alebo výsledok nie je známy,\n"
-         "2 chyba zadania, 3 požiadavka zlyhala.\n";
+         "2 chyba zadania, 3 požiadavka zlyhala, 130 zrušené klávesmi Ctrl+C (ako „Zrušiť“\n"
+         "v okne).\n";
 }
 
 std::string UsageHint() { return "Pomoc: poslik-cli --help"; }

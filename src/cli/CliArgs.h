@@ -12,6 +12,8 @@ enum TExitStatus {
   kExitRefused = 1,  // the service refused, or the outcome is unknown
   kExitUsage = 2,    // usage and input errors
   kExitFailed = 3,   // a request failed
+  // Cancelled by a signal (Ctrl+C): 128 + the signal's number, as a shell reports it.
+  kExitSignalBase = 128,
 };
 
 enum class TCommand {

@@ -9,6 +9,7 @@
 
 #include "cli/CliExchange.h"
 #include "cli/CliProfile.h"
+#include "cli/Interrupt.h"
 #include "cli/Terminal.h"
 #include "cli/TerminalFront.h"
 #include "core/CodePage.h"
@@ -253,12 +254,27 @@ int ExitStatusOf(TOutcome outcome) {
   return kExitRefused;
 }
 
+// Whether the gateway of that type still reports an operation that "Zrušiť" cancelled.
+bool ReportsAfterCancel(int typeId) {
+  const auto engine = std::dynamic_pointer_cast<TBaseEngine>(FindEngine(typeId));
+  return engine && !engine->Facts().CancelUnassigns;
+}
+
 // Runs a status check or a send through the flow up to its final handler, prints the pane
-// and lets the engines finish what the flow started after it.
+// and lets the engines finish what the flow started after it. Ctrl+C cancels as "Zrušiť"
+// does in the window: the request under way completes, and a gateway that still reports a
+// cancelled operation is waited for and printed.
 int RunFlow(TTerminalFront& front, bool sending) {
   TSendFlow flow(front);
   QEventLoop loop;
   front.OnFinished = [&loop] { loop.quit(); };
+  const bool reports =
+      front.SelectedAccount() && ReportsAfterCancel(front.SelectedAccount()->TypeID);
+  TInterrupt interrupt([&](int) {
+    term::ErrLine("Zrušené; požiadavka, ktorá práve prebieha, sa dokončí.");
+    flow.CancelAll();
+    if (!reports) loop.quit();
+  });
   const bool started = sending ? flow.Send() : flow.StatusCheck();
   // A refused input check, and a gateway without handlers, have been told by the flow.
   if (!started) return kExitUsage;
@@ -270,6 +286,10 @@ int RunFlow(TTerminalFront& front, bool sending) {
     loop.quit();
   });
   loop.exec();
+  if (interrupt.Signal() && !front.Finished()) {
+    WaitForWorkers(RequestBoundMs());
+    return kExitSignalBase + interrupt.Signal();
+  }
   if (stuck) {
     term::ErrLine("Operácia neskončila včas; jej výsledok nie je známy.");
     flow.CancelAll();
@@ -281,7 +301,7 @@ int RunFlow(TTerminalFront& front, bool sending) {
   else
     term::Out(front.PaneText(false));
   WaitForWorkers(RequestBoundMs());
-  return ExitStatusOf(front.Outcome());
+  return interrupt.Signal() ? kExitSignalBase + interrupt.Signal() : ExitStatusOf(front.Outcome());
 }
 
 int RunStatus(const TCliArgs& args, const TOpenedProfile& profile, TNetEngine& net) {
