@@ -254,6 +254,14 @@ int ExitStatusOf(TOutcome outcome) {
   return kExitRefused;
 }
 
+// What the window's log pane would show: coloured on a terminal, plain text otherwise.
+void PrintPane(const TTerminalFront& front) {
+  if (term::StdoutIsTerminal())
+    term::OutFormatted(front.PaneText(true));
+  else
+    term::Out(front.PaneText(false));
+}
+
 // Whether the gateway of that type still reports an operation that "Zrušiť" cancelled.
 bool ReportsAfterCancel(int typeId) {
   const auto engine = std::dynamic_pointer_cast<TBaseEngine>(FindEngine(typeId));
@@ -296,10 +304,7 @@ int RunFlow(TTerminalFront& front, bool sending) {
     WaitForWorkers(RequestBoundMs());
     return kExitRefused;
   }
-  if (term::StdoutIsTerminal())
-    term::OutFormatted(front.PaneText(true));
-  else
-    term::Out(front.PaneText(false));
+  PrintPane(front);
   WaitForWorkers(RequestBoundMs());
   return interrupt.Signal() ? kExitSignalBase + interrupt.Signal() : ExitStatusOf(front.Outcome());
 }

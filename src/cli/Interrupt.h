@@ -1,7 +1,7 @@
 #pragma once
 // Ctrl+C (SIGINT) and SIGTERM while poslik-cli waits on a service: the first one is handed to
 // the event loop, as "Zrušiť" is in the window; a second one ends the program at once, as the
-// signal does without a handler.
+// signal does without a handler. One lives at a time.
 
 #include <QObject>
 #include <QSocketNotifier>
