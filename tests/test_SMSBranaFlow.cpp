@@ -51,6 +51,20 @@ class SMSBranaFlowTest : public ::testing::Test {
 
 const Lines kHeader = {{"SMS-Brana.sk konto: ", S::Plain}, {"Moja brána\r\n\r\n", S::BoldNavy}};
 
+// The report of a send that one recipient took at the fake's price, from its credit of 12.5:
+// the text and the number lines as the report writes them.
+Lines SingleSendReport(const char* textLine, const char* numberLine) {
+  return Concat(kHeader, {{"Text:\r\n", S::Plain},
+                          {textLine, S::Grey},
+                          {"Tel. číslo: ", S::BoldBlack},
+                          {numberLine, S::Grey},
+                          {"Správa bola úspešne odoslaná!\r\n", S::BoldGreen},
+                          {"\r\nCena SMS správy [v kreditoch]:", S::Plain},
+                          {"0,0358\r\n", S::Grey},
+                          {"Zostavajúci kredit: ", S::Plain},
+                          {"12,4642\r\n\r\n", S::BoldNavy}});
+}
+
 TEST_F(SMSBranaFlowTest, StatusCheckShowsTheCreditWithTheLocaleSeparator) {
   ASSERT_TRUE(flow.StatusCheck());
   EXPECT_TRUE(front.statusPage);
@@ -136,17 +150,7 @@ TEST_F(SMSBranaFlowTest, ASingleSendShowsThePriceAndTheCreditLeft) {
   EXPECT_EQ(api.sendRequests()[0].query,
             "login=brana&password=heslo&to=%2B421905123456&sms_text=Ahoj%2C%20dakujem!");
   EXPECT_TRUE(api.creditRequests().empty()) << "no login before a send";
-  Lines expected = kHeader;
-  expected.insert(expected.end(), {{"Text:\r\n", S::Plain},
-                                   {"Ahoj, dakujem!\r\n\r\n", S::Grey},
-                                   {"Tel. číslo: ", S::BoldBlack},
-                                   {"+421905123456\r\n", S::Grey},
-                                   {"Správa bola úspešne odoslaná!\r\n", S::BoldGreen},
-                                   {"\r\nCena SMS správy [v kreditoch]:", S::Plain},
-                                   {"0,0358\r\n", S::Grey},
-                                   {"Zostavajúci kredit: ", S::Plain},
-                                   {"12,4642\r\n\r\n", S::BoldNavy}});
-  EXPECT_EQ(front.log, Pieces(expected));
+  EXPECT_EQ(front.log, Pieces(SingleSendReport("Ahoj, dakujem!\r\n\r\n", "+421905123456\r\n")));
   ASSERT_EQ(front.history.size(), 1u);
   EXPECT_EQ(front.history[0].SubItems,
             (std::vector<std::string>{"+ 421 905 123 456 ", W("Moja brána"), W("Ahoj, ďakujem!")}));
@@ -252,17 +256,7 @@ TEST_F(SMSBranaFlowTest, ZrusitStopsTheSendBeforeTheNextRecipient) {
   EXPECT_EQ(api.sendRequests().size(), 1u);
   ASSERT_EQ(front.history.size(), 1u);
   EXPECT_EQ(front.history[0].SubItems.at(0), "0905 111 111");
-  Lines expected = kHeader;
-  expected.insert(expected.end(), {{"Text:\r\n", S::Plain},
-                                   {"Ahoj\r\n\r\n", S::Grey},
-                                   {"Tel. číslo: ", S::BoldBlack},
-                                   {"0905111111\r\n", S::Grey},
-                                   {"Správa bola úspešne odoslaná!\r\n", S::BoldGreen},
-                                   {"\r\nCena SMS správy [v kreditoch]:", S::Plain},
-                                   {"0,0358\r\n", S::Grey},
-                                   {"Zostavajúci kredit: ", S::Plain},
-                                   {"12,4642\r\n\r\n", S::BoldNavy}});
-  EXPECT_EQ(front.log, Pieces(expected));
+  EXPECT_EQ(front.log, Pieces(SingleSendReport("Ahoj\r\n\r\n", "0905111111\r\n")));
 }
 
 }  // namespace
