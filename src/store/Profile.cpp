@@ -161,34 +161,42 @@ bool ReadAll(int fd, std::string& data, size_t expected) {
   return true;
 }
 
-// The whole of a regular file open as fd; false for anything else (a FIFO, a folder).
-bool ReadRegularFile(int fd, std::string& data) {
+// The file at path open for reading when it is a regular file, and its size; -1 otherwise
+// (errno as the open left it, EINVAL for a FIFO, a folder and the like). A FIFO in a
+// profile's place is never waited on.
+int OpenRegularFile(const QString& path, size_t& size) {
+  const int fd = ::open(Native(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return -1;
   struct stat info {};
-  return ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
-         ReadAll(fd, data, size_t(std::max<off_t>(info.st_size, 0)));
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+    size = size_t(std::max<off_t>(info.st_size, 0));
+    return fd;
+  }
+  ::close(fd);
+  errno = EINVAL;
+  return -1;
 }
 
 // The bytes of the file at path as they are (a sealed file is told by them); false when it
-// is missing, no regular file or cannot be read. Never waits on a FIFO.
+// is missing, no regular file or cannot be read.
 bool ReadFileBytes(const QString& path, std::string& data) {
-  const int fd = ::open(Native(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  size_t size = 0;
+  const int fd = OpenRegularFile(path, size);
   if (fd < 0) return false;
-  const bool read = ReadRegularFile(fd, data);
+  const bool read = ReadAll(fd, data, size);
   ::close(fd);
   return read;
 }
 
 // Whether the file at path is a sealed one: its header tells, so only that much is read.
 bool IsSealedAt(const QString& path) {
-  const int fd = ::open(Native(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  size_t size = 0;
+  const int fd = OpenRegularFile(path, size);
   if (fd < 0) return false;
-  struct stat info {};
   std::string header(kSealHeaderSize, '\0');
   ssize_t got = -1;
-  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
-    do got = ::pread(fd, header.data(), header.size(), 0);
-    while (got < 0 && errno == EINTR);
-  }
+  do got = ::pread(fd, header.data(), header.size(), 0);
+  while (got < 0 && errno == EINTR);
   ::close(fd);
   if (got < 0) return false;
   header.resize(size_t(got));
@@ -212,12 +220,12 @@ std::unique_ptr<TMemStreamIniFile> ReadProfileFile(const QString& path, bool loo
     doc->MarkLoadFailed();
     return std::move(doc);
   };
-  const QByteArray native = Native(path);
-  // Not blocking: a FIFO in the profile's place must not hold the program.
-  int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  size_t size = 0;
+  int fd = OpenRegularFile(path, size);
   if (fd < 0) {
     struct stat link {};
-    if (looking || errno != ENOENT || ::lstat(native.constData(), &link) == 0) return failed();
+    if (looking || errno != ENOENT || ::lstat(Native(path).constData(), &link) == 0)
+      return failed();
     // A new profile: an empty file is a valid, empty profile.
     fd = OpenPrivateFile(path, O_WRONLY | O_CREAT | O_EXCL);
     if (fd < 0) return failed();
@@ -225,7 +233,7 @@ std::unique_ptr<TMemStreamIniFile> ReadProfileFile(const QString& path, bool loo
     return doc;
   }
   std::string data;
-  const bool read = ReadRegularFile(fd, data);
+  const bool read = ReadAll(fd, data, size);
   ::close(fd);
   if (!read || !DecodeProfileFile(path, data)) return failed();
   doc->LoadOwned(std::move(data));
@@ -478,12 +486,12 @@ namespace {
 // told from the first kPrefixLimit bytes (the whole load decides, and tells of a damaged file).
 std::optional<bool> SecurityFromStart(const QString& path) {
   constexpr size_t kPrefixLimit = 1 << 20;
-  const int fd = ::open(Native(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  size_t size = 0;
+  const int fd = OpenRegularFile(path, size);
   if (fd < 0) return std::nullopt;
-  struct stat info {};
   std::optional<bool> security;
   TProfileCipher cipher(MakeProfileKey());
-  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && cipher.Valid()) {
+  if (cipher.Valid()) {
     std::string text;
     size_t scanned = 0;  // the complete lines looked at so far end here
     char buffer[16384];
@@ -514,9 +522,9 @@ std::optional<bool> SecurityFromStart(const QString& path) {
 
 bool IsProfileProtected(const std::string& name) {
   if (!IsValidProfileName(name)) return false;
-  const QString path = GetProfileFileName(name);
-  if (IsSealedAt(path)) return true;
-  if (const std::optional<bool> security = SecurityFromStart(path)) return *security;
+  if (IsProfileSealed(name)) return true;
+  if (const std::optional<bool> security = SecurityFromStart(GetProfileFileName(name)))
+    return *security;
   return LoadProfile(name)->ReadBool("Setup", "Security", false);
 }
 
