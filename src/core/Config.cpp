@@ -1,6 +1,5 @@
 #include "core/Config.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QtGlobal>
@@ -84,12 +83,8 @@ bool validValue(std::string_view key, const std::string& value) {
 QString ConfigFileFor(const QString& appDir) {
   const QByteArray env = qgetenv("POSLIK_CONFIG");
   if (!env.isEmpty()) return QString::fromLocal8Bit(env);
-  if (!QFileInfo(InstallMarkFor(appDir)).isFile()) return appDir + QStringLiteral("poslik.conf");
-  // A relative XDG_CONFIG_HOME counts as unset (XDG base directories).
-  QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
-  if (base.isEmpty() || QDir::isRelativePath(base))
-    base = QDir::homePath() + QStringLiteral("/.config");
-  return QDir::cleanPath(base + QStringLiteral("/poslik/poslik.conf"));
+  if (!IsInstalledIn(appDir)) return appDir + QStringLiteral("poslik.conf");
+  return XdgBaseDir("XDG_CONFIG_HOME", ".config") + QStringLiteral("poslik/poslik.conf");
 }
 
 const Table& Config::defaults() {

@@ -370,15 +370,22 @@ QString InstallMarkFor(const QString& appDir) {
   return QDir::cleanPath(withSlash(appDir) + QStringLiteral(POSLIK_INSTALL_MARK));
 }
 
+bool IsInstalledIn(const QString& appDir) { return QFileInfo(InstallMarkFor(appDir)).isFile(); }
+
+QString XdgBaseDir(const char* variable, const char* underHome) {
+  // A relative value counts as unset (XDG base directories).
+  QString base = qEnvironmentVariable(variable);
+  if (base.isEmpty() || QDir::isRelativePath(base))
+    base = QDir::homePath() + QLatin1Char('/') + QLatin1String(underHome);
+  return withSlash(QDir::cleanPath(base));
+}
+
 QString DataDirFor(const QString& appDir) {
   const QString env = qEnvironmentVariable("POSLIK_DATA_DIR");
   if (!env.isEmpty()) return withSlash(QDir(env).absolutePath());
-  if (!QFileInfo(InstallMarkFor(appDir)).isFile()) return withSlash(appDir);
-  // A relative XDG_DATA_HOME counts as unset (XDG base directories).
-  QString base = qEnvironmentVariable("XDG_DATA_HOME");
-  if (base.isEmpty() || QDir::isRelativePath(base))
-    base = QDir::homePath() + QStringLiteral("/.local/share");
-  const QString dir = withSlash(QDir::cleanPath(base + QStringLiteral("/poslik")));
+  if (!IsInstalledIn(appDir)) return withSlash(appDir);
+  const QString dir =
+      withSlash(XdgBaseDir("XDG_DATA_HOME", ".local/share") + QStringLiteral("poslik"));
   // The profile store makes only its own folder; the data folder is private to the user, made
   // so from the start and narrowed when an earlier one is wider.
   MakePrivateDir(dir);

@@ -93,6 +93,11 @@ QString AppDir();
 // writes it into the data folder of the prefix (PREFIX/share/poslik/installed for a program
 // in PREFIX/bin). A portable copy or a build tree has none.
 QString InstallMarkFor(const QString& appDir);
+// Whether the program in appDir is installed (its install mark is a file).
+bool IsInstalledIn(const QString& appDir);
+// The XDG base folder that variable names, with a trailing "/"; ~/underHome when the
+// variable is unset, empty or relative.
+QString XdgBaseDir(const char* variable, const char* underHome);
 // The folder for the data of a program in appDir (profiles, settings.xml, request logs),
 // with a trailing "/": POSLIK_DATA_DIR when it is set; for an installed program
 // $XDG_DATA_HOME/poslik (~/.local/share/poslik when the variable is unset or relative), made
